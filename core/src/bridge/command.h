@@ -1,0 +1,61 @@
+#pragma once
+// A command: its name, its declared arguments, where it runs and its body.
+// Arguments are decoded by key and type before the body runs, so a body only
+// ever sees arguments of the declared types.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bridge/host.h"
+#include "common/json.h"
+#include "common/result.h"
+
+namespace velloran {
+
+enum class ArgType {
+  String,          // a JSON string
+  OptionalString,  // a JSON string, null, or absent
+  Boolean,         // true or false
+  Object,          // a JSON object, handed over as it came
+  Array,           // a JSON array, handed over as it came
+};
+
+struct ArgSpec {
+  std::string name;
+  ArgType type;
+};
+
+/// Where a command body runs: the serial command thread, or the async pool.
+enum class Placement { Serial, Async };
+
+/// The decoded arguments of one call; only declared keys are present.
+class Args {
+ public:
+  explicit Args(Json values) : values_(std::move(values)) {}
+
+  const std::string& string(const std::string& key) const;
+  std::optional<std::string> optional_string(const std::string& key) const;
+  bool boolean(const std::string& key) const;
+  const Json& json(const std::string& key) const;
+
+ private:
+  Json values_;
+};
+
+using CommandBody = std::function<Result<Json>(const Args&, const CallContext&)>;
+
+struct Command {
+  std::string name;
+  std::vector<ArgSpec> args;
+  Placement placement = Placement::Serial;
+  CommandBody body;
+};
+
+/// Decodes `raw` (the call's argument object, or null when none was given)
+/// against the command's declared arguments, in declared order. The first bad
+/// argument fails the call with a message naming it and the command.
+Result<Args> decode_args(const Command& command, const Json& raw);
+
+}  // namespace velloran

@@ -1,0 +1,58 @@
+#include "bridge/dispatcher.h"
+
+#include <exception>
+
+namespace velloran {
+
+namespace {
+Reply failure(std::string message) { return Reply{false, nullptr, std::move(message)}; }
+}  // namespace
+
+Reply run_command(const Command& command, const Json& args, const CallContext& context) {
+  try {
+    Result<Args> decoded = decode_args(command, args);
+    if (!decoded) return failure(decoded.error());
+    Result<Json> result = command.body(decoded.value(), context);
+    if (!result) return failure(result.error());
+    return Reply{true, std::move(result).value(), {}};
+  } catch (const std::exception& e) {
+    return failure(std::string("internal error in ") + command.name + ": " + e.what());
+  } catch (...) {
+    return failure("internal error in " + command.name);
+  }
+}
+
+Dispatcher::Dispatcher(CommandTable table, Host& host, std::size_t pool_threads)
+    : table_(std::move(table)), host_(host), pool_(pool_threads), serial_(1) {}
+
+Dispatcher::~Dispatcher() { wait_idle(); }
+
+void Dispatcher::dispatch(const std::string& window, const std::string& name, Json args, ReplyFn reply) {
+  const Command* command = table_.find(name);
+  if (command == nullptr) {
+    // Refused before anything runs, but still in arrival order with the rest.
+    serial_.post([reply = std::move(reply), name] { reply(failure("command " + name + " not found")); });
+    return;
+  }
+  if (window.empty()) {
+    serial_.post([reply = std::move(reply), name] { reply(failure("command " + name + " was not called from a window")); });
+    return;
+  }
+  auto task = [this, command, window, args = std::move(args), reply = std::move(reply)] {
+    Reply answer = run_command(*command, args, CallContext{window, host_});
+    try {
+      reply(std::move(answer));
+    } catch (...) {
+      // A transport that fails to deliver cannot be answered again; drop it.
+    }
+  };
+  (command->placement == Placement::Async ? pool_ : serial_).post(std::move(task));
+}
+
+void Dispatcher::wait_idle() {
+  // Serial tasks may not start async ones, so draining serial then pool is enough.
+  serial_.wait_idle();
+  pool_.wait_idle();
+}
+
+}  // namespace velloran

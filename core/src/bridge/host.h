@@ -1,0 +1,37 @@
+#pragma once
+// What a command may ask of the program hosting it (the GUI shell or the
+// headless runner). Every method is safe to call from any thread.
+
+#include <optional>
+#include <string>
+
+#include "common/json.h"
+#include "common/result.h"
+
+namespace velloran {
+
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  /// Sends an event to every window (or prints an event line in headless mode).
+  virtual void emit(const std::string& event, const Json& payload) = 0;
+
+  /// Retitles the window with this label.
+  virtual Status set_window_title(const std::string& window, const std::string& title) = 0;
+
+  /// Shows the native folder chooser and waits; nullopt when the user cancels.
+  virtual std::optional<std::string> choose_folder() = 0;
+};
+
+/// The calling window and its host, handed to every command body.
+struct CallContext {
+  std::string window;  // label of the calling window ("main", "session-…")
+  Host& host;
+};
+
+/// Folder picking with the VELLORAN_PICK_FOLDER override that automated tests
+/// use: set to a path it answers that path, set to "" it answers a cancel.
+std::optional<std::string> pick_folder(Host& host);
+
+}  // namespace velloran

@@ -1,0 +1,16 @@
+// The whole command table: each module registers its own commands here.
+
+#include "bridge/command_table.h"
+#include "bridge/window_commands.h"
+#include "vault/vault_commands.h"
+
+namespace velloran {
+
+CommandTable make_command_table() {
+  CommandTable table;
+  register_window_commands(table);
+  vault::register_note_commands(table);
+  return table;
+}
+
+}  // namespace velloran

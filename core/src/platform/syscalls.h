@@ -1,0 +1,37 @@
+#pragma once
+// Every OS call that tests need to make fail goes through this table, so a
+// test can swap one entry (say, write answering ENOSPC) and restore it after.
+
+#include <sys/types.h>
+
+namespace velloran::platform {
+
+struct Syscalls {
+  int (*open)(const char* path, int flags, mode_t mode);
+  ssize_t (*write)(int fd, const void* data, size_t size);
+  int (*fsync)(int fd);
+  int (*close)(int fd);
+  int (*rename)(const char* from, const char* to);
+  int (*unlink)(const char* path);
+};
+
+/// The live table; tests may replace entries (see ScopedSyscall).
+Syscalls& syscalls();
+
+/// Replaces one entry of the table for the lifetime of the guard.
+template <class Fn>
+class ScopedSyscall {
+ public:
+  ScopedSyscall(Fn Syscalls::*slot, Fn replacement) : slot_(slot), saved_(syscalls().*slot) {
+    syscalls().*slot_ = replacement;
+  }
+  ~ScopedSyscall() { syscalls().*slot_ = saved_; }
+  ScopedSyscall(const ScopedSyscall&) = delete;
+  ScopedSyscall& operator=(const ScopedSyscall&) = delete;
+
+ private:
+  Fn Syscalls::*slot_;
+  Fn saved_;
+};
+
+}  // namespace velloran::platform

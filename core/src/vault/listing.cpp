@@ -1,0 +1,163 @@
+#include "vault/listing.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <functional>
+#include <memory>
+#include <utility>
+
+#include "common/text.h"
+#include "platform/files.h"
+#include "vault/note_rules.h"
+
+namespace velloran::vault {
+
+namespace {
+
+using platform::error_text;
+
+struct FolderId {
+  dev_t device;
+  ino_t inode;
+  bool operator==(const FolderId&) const = default;
+};
+
+// The depth-first walk shared by both listings. Links to folders are
+// followed; a folder already on the current descent (a link back to an
+// ancestor) is not entered again, which stops link cycles.
+class VaultWalk {
+ public:
+  using OnFolder = std::function<void(const std::string& relative)>;
+  using OnFile = std::function<void(int folder_fd, const std::string& name, const std::string& relative)>;
+
+  VaultWalk(OnFolder on_folder, OnFile on_file) : on_folder_(std::move(on_folder)), on_file_(std::move(on_file)) {}
+
+  Status walk_vault(const std::string& vault) {
+    struct stat info {};
+    if (::stat(vault.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return Error{kVaultNotDirectory};
+    const int fd = ::open(vault.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return Error{error_text(errno)};
+    return walk(fd, "", FolderId{info.st_dev, info.st_ino});
+  }
+
+ private:
+  Status walk(int fd, const std::string& prefix, FolderId id) {
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(fd), &::closedir);
+    if (!dir) {
+      const int saved = errno;
+      ::close(fd);
+      return Error{error_text(saved)};
+    }
+    descent_.push_back(id);
+    Status status = walk_entries(dir.get(), prefix);
+    descent_.pop_back();
+    return status;
+  }
+
+  Status walk_entries(DIR* dir, const std::string& prefix) {
+    const int fd = ::dirfd(dir);
+    for (;;) {
+      errno = 0;
+      const dirent* entry = ::readdir(dir);
+      if (entry == nullptr) {
+        if (errno != 0) return Error{error_text(errno)};
+        return {};
+      }
+      const std::string name = entry->d_name;
+      if (name == "." || name == "..") continue;
+      const std::string relative = prefix.empty() ? name : prefix + "/" + name;
+
+      struct stat info {};
+      const bool maybe_folder = entry->d_type == DT_DIR || entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN;
+      if (maybe_folder && ::fstatat(fd, name.c_str(), &info, 0) == 0 && S_ISDIR(info.st_mode)) {
+        if (is_skipped_folder(name)) continue;
+        const FolderId child{info.st_dev, info.st_ino};
+        if (std::find(descent_.begin(), descent_.end(), child) != descent_.end()) continue;
+        on_folder_(relative);
+        const int child_fd = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (child_fd < 0) return Error{error_text(errno)};
+        if (Status status = walk(child_fd, relative, child); !status) return status;
+        continue;
+      }
+      on_file_(fd, name, relative);
+    }
+  }
+
+  OnFolder on_folder_;
+  OnFile on_file_;
+  std::vector<FolderId> descent_;
+};
+
+NoteRecord read_note_record(int folder_fd, const std::string& name, const std::string& relative) {
+  NoteRecord note;
+  note.path = make_valid_utf8(relative);
+  const std::string_view stem = stem_of(name);
+  note.title = stem.empty() ? relative : make_valid_utf8(stem);
+  const int fd = ::openat(folder_fd, name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return note;
+  struct stat info {};
+  Result<std::string> bytes = platform::read_open_file(fd, &info);
+  ::close(fd);
+  if (bytes) {
+    note.modified_ms = platform::modified_ms(info);
+    if (is_valid_utf8(*bytes)) note.content = std::move(bytes).value();
+  }
+  return note;
+}
+
+// Sorts by the lower-cased key, byte-wise; stable so ties keep walk order.
+template <class T, class KeyOf>
+void sort_by_lowercase(std::vector<T>& items, KeyOf key_of) {
+  std::vector<std::pair<std::string, std::size_t>> keys;
+  keys.reserve(items.size());
+  for (std::size_t i = 0; i < items.size(); ++i) keys.emplace_back(utf8_lower(key_of(items[i])), i);
+  std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<T> sorted;
+  sorted.reserve(items.size());
+  for (const auto& [key, index] : keys) sorted.push_back(std::move(items[index]));
+  items = std::move(sorted);
+}
+
+}  // namespace
+
+Result<std::vector<NoteRecord>> list_notes(const std::string& vault) {
+  std::vector<NoteRecord> notes;
+  VaultWalk walk([](const std::string&) {},
+                 [&](int fd, const std::string& name, const std::string& relative) {
+                   if (is_note_name(name)) notes.push_back(read_note_record(fd, name, relative));
+                 });
+  if (Status status = walk.walk_vault(vault); !status) return std::move(status).take_error();
+  sort_by_lowercase(notes, [](const NoteRecord& n) -> const std::string& { return n.title; });
+  return notes;
+}
+
+Result<std::vector<std::string>> list_folders(const std::string& vault) {
+  std::vector<std::string> folders;
+  VaultWalk walk([&](const std::string& relative) { folders.push_back(make_valid_utf8(relative)); },
+                 [](int, const std::string&, const std::string&) {});
+  if (Status status = walk.walk_vault(vault); !status) return std::move(status).take_error();
+  sort_by_lowercase(folders, [](const std::string& path) -> const std::string& { return path; });
+  return folders;
+}
+
+Json to_json(const NoteRecord& note) {
+  Json record = Json::object();
+  record["path"] = note.path;
+  record["title"] = note.title;
+  record["content"] = note.content;
+  record["modifiedMs"] = note.modified_ms;
+  return record;
+}
+
+Json folder_json(const std::string& path) {
+  Json record = Json::object();
+  record["path"] = path;
+  return record;
+}
+
+}  // namespace velloran::vault

@@ -1,0 +1,20 @@
+#pragma once
+// Reading and writing one note of a vault.
+
+#include <cstdint>
+#include <string>
+
+#include "common/result.h"
+
+namespace velloran::vault {
+
+inline constexpr const char* kNotUtf8 = "stream did not contain valid UTF-8";
+
+/// The note's text; fails when missing, unreadable or not UTF-8.
+Result<std::string> read_note(const std::string& vault, const std::string& relative);
+
+/// Replaces the note's text (creating missing folders above it) without ever
+/// leaving it empty or half-written; answers the file's new modification time.
+Result<std::uint64_t> write_note(const std::string& vault, const std::string& relative, const std::string& content);
+
+}  // namespace velloran::vault

@@ -1,0 +1,56 @@
+#include "vault/vault_commands.h"
+
+#include "vault/listing.h"
+#include "vault/note_io.h"
+
+namespace velloran::vault {
+
+namespace {
+
+const ArgSpec kVault{"vault", ArgType::String};
+const ArgSpec kPath{"path", ArgType::String};
+
+Result<Json> pick_vault(const Args&, const CallContext& context) {
+  std::optional<std::string> folder = pick_folder(context.host);
+  return folder ? Json(*folder) : Json(nullptr);
+}
+
+Result<Json> list_notes_command(const Args& args, const CallContext&) {
+  Result<std::vector<NoteRecord>> notes = list_notes(args.string("vault"));
+  if (!notes) return std::move(notes).take_error();
+  Json records = Json::array();
+  for (const NoteRecord& note : *notes) records.push_back(to_json(note));
+  return records;
+}
+
+Result<Json> list_folders_command(const Args& args, const CallContext&) {
+  Result<std::vector<std::string>> folders = list_folders(args.string("vault"));
+  if (!folders) return std::move(folders).take_error();
+  Json records = Json::array();
+  for (const std::string& folder : *folders) records.push_back(folder_json(folder));
+  return records;
+}
+
+Result<Json> read_note_command(const Args& args, const CallContext&) {
+  Result<std::string> text = read_note(args.string("vault"), args.string("path"));
+  if (!text) return std::move(text).take_error();
+  return Json(std::move(text).value());
+}
+
+Result<Json> write_note_command(const Args& args, const CallContext&) {
+  Result<std::uint64_t> modified = write_note(args.string("vault"), args.string("path"), args.string("content"));
+  if (!modified) return std::move(modified).take_error();
+  return Json(*modified);
+}
+
+}  // namespace
+
+void register_note_commands(CommandTable& table) {
+  table.add({"pick_vault", {}, Placement::Async, pick_vault});
+  table.add({"list_notes", {kVault}, Placement::Serial, list_notes_command});
+  table.add({"list_folders", {kVault}, Placement::Serial, list_folders_command});
+  table.add({"read_note", {kVault, kPath}, Placement::Serial, read_note_command});
+  table.add({"write_note", {kVault, kPath, {"content", ArgType::String}}, Placement::Serial, write_note_command});
+}
+
+}  // namespace velloran::vault
