@@ -2,6 +2,7 @@
 // Every OS call that tests need to make fail goes through this table, so a
 // test can swap one entry (say, write answering ENOSPC) and restore it after.
 
+#include <spawn.h>
 #include <sys/types.h>
 
 namespace velloran::platform {
@@ -13,6 +14,9 @@ struct Syscalls {
   int (*close)(int fd);
   int (*rename)(const char* from, const char* to);
   int (*unlink)(const char* path);
+  // posix_spawnp: starts a child found on PATH; answers 0 or an errno value.
+  int (*spawn)(pid_t* pid, const char* file, const posix_spawn_file_actions_t* actions,
+               const posix_spawnattr_t* attributes, char* const argv[], char* const envp[]);
 };
 
 /// The live table; tests may replace entries (see ScopedSyscall).
