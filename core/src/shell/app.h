@@ -1,0 +1,49 @@
+#pragma once
+// The GUI application: the web context serving the UI, the windows, the
+// "File" menu and the command dispatcher behind every window's bridge.
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <memory>
+#include <string>
+
+#include "bridge/dispatcher.h"
+#include "shell/gui_host.h"
+#include "shell/windows.h"
+
+namespace velloran::shell {
+
+struct AppOptions {
+  bool automation = false;  // started by WebKitWebDriver
+};
+
+class App {
+ public:
+  explicit App(AppOptions options);
+  ~App();
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  /// Runs the event loop until the quit item is chosen or the last window closes.
+  int run();
+
+ private:
+  static void on_startup(GApplication* app, gpointer self);
+  static void on_activate(GApplication* app, gpointer self);
+  static WebKitWebView* on_automation_create_view(WebKitAutomationSession* session, gpointer self);
+
+  void install_menu();
+  void create_web_context();
+  WebKitWebView* make_view(const std::string& label);
+
+  AppOptions options_;
+  GtkApplication* app_ = nullptr;
+  WebKitWebContext* web_context_ = nullptr;
+  WebKitAutomationSession* automation_ = nullptr;
+  std::unique_ptr<WindowRegistry> windows_;
+  std::unique_ptr<GuiHost> host_;
+  std::unique_ptr<Dispatcher> dispatcher_;
+};
+
+}  // namespace velloran::shell

@@ -1,0 +1,90 @@
+#include "shell/bridge_transport.h"
+
+#include <string>
+
+#include "shell/dialogs.h"
+#include "shell/main_thread.h"
+
+namespace velloran::shell {
+
+namespace {
+
+// Keeps the reply and the page's JS context alive until the answer is sent.
+struct PendingReply {
+  WebKitScriptMessageReply* reply;
+  JSCContext* js;
+
+  PendingReply(WebKitScriptMessageReply* r, JSCContext* c)
+      : reply(webkit_script_message_reply_ref(r)), js(JSC_CONTEXT(g_object_ref(c))) {}
+  ~PendingReply() {
+    webkit_script_message_reply_unref(reply);
+    g_object_unref(js);
+  }
+  PendingReply(const PendingReply&) = delete;
+  PendingReply& operator=(const PendingReply&) = delete;
+
+  void resolve(const std::string& json_text) {
+    JSCValue* value = jsc_value_new_from_json(js, json_text.c_str());
+    webkit_script_message_reply_return_value(reply, value);
+    g_object_unref(value);
+  }
+  void reject(const std::string& message) { webkit_script_message_reply_return_error_message(reply, message.c_str()); }
+};
+
+Json message_json(JSCValue* value) {
+  char* text = jsc_value_to_json(value, 0);
+  Json message = Json::parse(text ? text : "null", nullptr, false);
+  g_free(text);
+  return message;
+}
+
+gboolean on_command(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer data) {
+  auto* context = static_cast<TransportContext*>(data);
+  auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(value));
+  const Json message = message_json(value);
+  if (!message.is_object() || !message.contains("cmd") || !message["cmd"].is_string()) {
+    pending->reject("invalid bridge message: expected {cmd, args}");
+    return TRUE;
+  }
+  AppWindow* window = context->windows->find(context->view);
+  const std::string label = window ? window->label : "";
+  Json args = message.contains("args") ? message["args"] : Json(nullptr);
+  context->dispatcher->dispatch(label, message["cmd"].get<std::string>(), std::move(args), [pending](Reply answer) {
+    std::string text = answer.ok ? answer.value.dump(-1, ' ', false, Json::error_handler_t::replace) : "";
+    post_to_main([pending, ok = answer.ok, text = std::move(text), error = std::move(answer.error)] {
+      ok ? pending->resolve(text) : pending->reject(error);
+    });
+  });
+  return TRUE;
+}
+
+gboolean on_dialog(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer data) {
+  auto* context = static_cast<TransportContext*>(data);
+  auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(value));
+  const Json message = message_json(value);
+  const std::string kind = message.is_object() ? message.value("kind", "") : "";
+  const std::string text = message.is_object() ? message.value("message", "") : "";
+  AppWindow* window = context->windows->find(context->view);
+  GtkWindow* parent = window ? window->window : nullptr;
+  if (kind == "confirm") {
+    ask_yes_no(parent, text, [pending](bool yes) { pending->resolve(yes ? "true" : "false"); });
+  } else {
+    show_message(parent, text);
+    pending->resolve("null");
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+void install_bridge(WebKitUserContentManager* content, TransportContext context) {
+  auto* owned = new TransportContext(context);
+  g_object_set_data_full(G_OBJECT(content), "velloran-transport", owned,
+                         [](gpointer data) { delete static_cast<TransportContext*>(data); });
+  g_signal_connect(content, "script-message-with-reply-received::velloran", G_CALLBACK(on_command), owned);
+  g_signal_connect(content, "script-message-with-reply-received::velloranDialog", G_CALLBACK(on_dialog), owned);
+  webkit_user_content_manager_register_script_message_handler_with_reply(content, "velloran", nullptr);
+  webkit_user_content_manager_register_script_message_handler_with_reply(content, "velloranDialog", nullptr);
+}
+
+}  // namespace velloran::shell

@@ -1,0 +1,23 @@
+#pragma once
+// Carries calls from a page to the dispatcher and answers back: a script
+// message handler with reply, so `postMessage` returns a Promise that
+// resolves with the result or rejects with the bare error string.
+
+#include <webkit2/webkit2.h>
+
+#include "bridge/dispatcher.h"
+#include "shell/windows.h"
+
+namespace velloran::shell {
+
+struct TransportContext {
+  Dispatcher* dispatcher;
+  WindowRegistry* windows;
+  WebKitWebView* view;
+};
+
+/// Installs the command handler ("velloran") and the dialog handler
+/// ("velloranDialog") on a view's content manager.
+void install_bridge(WebKitUserContentManager* content, TransportContext context);
+
+}  // namespace velloran::shell

@@ -1,0 +1,84 @@
+import { compareText } from './collation';
+import type { GraphEdge, GraphNode, KnowledgeGraph } from './types';
+
+/** Counts of a graph; `communities` counts distinct community labels. */
+export interface GraphStats {
+  nodes: number;
+  edges: number;
+  extracted: number;
+  inferred: number;
+  manual: number;
+  communities: number;
+}
+
+/** The fields a community is read from; nodes of other origins may lack the first two. */
+export type CommunityCarrier = Pick<GraphNode, 'type'> & { community?: number; communityName?: string };
+
+export type NodeWithDegree = GraphNode & { degree: number };
+
+/** The key hidden communities and the legend use: the bucket number as text when there is one. */
+export function communityKey(node: CommunityCarrier): string {
+  return node.community !== undefined ? String(node.community) : (node.communityName ?? node.type);
+}
+
+/** Degree of every edge end; a self loop counts twice. Ends need not be nodes of the graph. */
+export function countDegrees(edges: readonly GraphEdge[]): Map<string, number> {
+  const degrees = new Map<string, number>();
+  for (const edge of edges) {
+    degrees.set(edge.source, (degrees.get(edge.source) ?? 0) + 1);
+    degrees.set(edge.target, (degrees.get(edge.target) ?? 0) + 1);
+  }
+  return degrees;
+}
+
+/** Statistics of a graph; an edge counts under its provenance even when an end is missing. */
+export function graphStats(graph: KnowledgeGraph): GraphStats {
+  const byProvenance = { extracted: 0, inferred: 0, manual: 0 };
+  for (const edge of graph.edges) {
+    if (edge.provenance === 'extracted') byProvenance.extracted += 1;
+    else if (edge.provenance === 'inferred') byProvenance.inferred += 1;
+    else if (edge.provenance === 'manual') byProvenance.manual += 1;
+  }
+  const labels = new Set<string | number>();
+  for (const node of graph.nodes as CommunityCarrier[]) {
+    labels.add(node.communityName ?? node.community ?? node.type);
+  }
+  return { nodes: graph.nodes.length, edges: graph.edges.length, ...byProvenance, communities: labels.size };
+}
+
+/** The `count` nodes of highest degree; ties go by label in locale order, then graph order. */
+export function topHubs(graph: KnowledgeGraph, count: number): GraphNode[] {
+  const degrees = countDegrees(graph.edges);
+  const degreeOf = (node: GraphNode) => degrees.get(node.id) ?? 0;
+  return firstInOrder(graph.nodes, count, (a, b) => degreeOf(b) - degreeOf(a) || compareText(a.label, b.label));
+}
+
+/**
+ * The first `count` items of a stable sort by `compare`, without sorting the whole list when
+ * only a few are wanted (the hub list asks for 6 of possibly tens of thousands of nodes).
+ */
+function firstInOrder<T>(items: readonly T[], count: number, compare: (a: T, b: T) => number): T[] {
+  if (count <= 0) return [];
+  if (count * 16 >= items.length) return [...items].sort(compare).slice(0, count);
+  const best: T[] = [];
+  for (const item of items) {
+    if (best.length === count && compare(item, best[count - 1]) >= 0) continue;
+    let position = best.length;
+    while (position > 0 && compare(item, best[position - 1]) < 0) position -= 1;
+    best.splice(position, 0, item);
+    if (best.length > count) best.pop();
+  }
+  return best;
+}
+
+/** The draw graph's nodes with their degree in it, the centre node first when present. */
+export function withDegrees(
+  draw: KnowledgeGraph,
+  centreId?: string | null,
+): { nodes: NodeWithDegree[]; edges: GraphEdge[] } {
+  const degrees = countDegrees(draw.edges);
+  const withDegree = (node: GraphNode): NodeWithDegree => ({ ...node, degree: degrees.get(node.id) ?? 0 });
+  const centre = draw.nodes.filter((node) => centreId && node.id === centreId);
+  const others = draw.nodes.filter((node) => !(centreId && node.id === centreId));
+  return { nodes: [...centre, ...others].map(withDegree), edges: draw.edges };
+}

@@ -1,0 +1,113 @@
+import { buildGraphArtifact, buildGraphIndex, type GraphArtifactInput } from './artifact';
+
+/** Calls a named command of the native core; rejects with its error. */
+export type Invoke = (command: string, args: Record<string, unknown>) => Promise<unknown>;
+
+/** Time and timers, injected so the saver runs the same in the UI, in tests and in Node. */
+export interface SaverClock {
+  now(): number;
+  setTimer(callback: () => void, ms: number): unknown;
+  clearTimer(handle: unknown): void;
+}
+
+export interface GraphArtifactSaverOptions {
+  invoke: Invoke;
+  clock: SaverClock;
+  /** Diagnostic log line, followed by the error. */
+  log: (message: string, error: unknown) => void;
+  /** Told the written `graph.json` location after every successful save. */
+  onLocation?: (location: string) => void;
+  quietMs?: number;
+}
+
+/** What the artifact is written from, apart from the time. */
+export type ArtifactSource = Omit<GraphArtifactInput, 'generatedAt'>;
+
+export const ARTIFACT_QUIET_MS = 800;
+
+/**
+ * Writes the graph artifact a quiet period after the last change. Saves run one at a time;
+ * a save that falls due while another runs waits behind it, and several such saves collapse
+ * into one that writes the latest graph, so the last artifact written is always the newest.
+ */
+export class GraphArtifactSaver {
+  /** Where the last successful save wrote `graph.json`. */
+  location: string | null = null;
+
+  private source: ArtifactSource | null = null;
+  private timer: unknown = null;
+  private running: Promise<void> | null = null;
+  private saveQueued = false;
+
+  constructor(private readonly options: GraphArtifactSaverOptions) {}
+
+  /** Records the latest graph and its context and restarts the quiet period; null: no vault is open. */
+  update(source: ArtifactSource | null): void {
+    this.source = source;
+    this.cancelTimer();
+    if (source === null) return;
+    this.timer = this.options.clock.setTimer(() => {
+      this.timer = null;
+      this.saveNow();
+    }, this.options.quietMs ?? ARTIFACT_QUIET_MS);
+  }
+
+  /** Resolves once no save is running or waiting. */
+  async idle(): Promise<void> {
+    while (this.running) await this.running;
+  }
+
+  /** Stops the pending timer and any waiting save; a save already running completes. */
+  dispose(): void {
+    this.cancelTimer();
+    this.saveQueued = false;
+    this.source = null;
+  }
+
+  private cancelTimer(): void {
+    if (this.timer === null) return;
+    this.options.clock.clearTimer(this.timer);
+    this.timer = null;
+  }
+
+  private saveNow(): void {
+    if (this.running) {
+      this.saveQueued = true;
+      return;
+    }
+    const source = this.source;
+    if (source === null) return;
+    this.running = this.save(source).finally(() => {
+      this.running = null;
+      if (!this.saveQueued) return;
+      this.saveQueued = false;
+      this.saveNow();
+    });
+  }
+
+  private async save(source: ArtifactSource): Promise<void> {
+    const { invoke, clock, log } = this.options;
+    const vault = source.vaultPath;
+    try {
+      const artifact = buildGraphArtifact({ ...source, generatedAt: clock.now() });
+      await invoke('prepare_graph_artifact', { vault });
+      for (const chunk of artifact.chunks) {
+        await invoke('save_graph_chunk', { vault, path: chunk.path, content: chunk.content });
+      }
+      this.setLocation(await invoke('save_graph_manifest', { vault, manifest: artifact.manifest }));
+    } catch (error) {
+      log('Failed to save chunked graph artifact', error);
+      try {
+        const content = buildGraphIndex({ ...source, generatedAt: clock.now() });
+        this.setLocation(await invoke('save_graph_index', { vault, content }));
+      } catch (indexError) {
+        log('Failed to save graph index', indexError);
+      }
+    }
+  }
+
+  private setLocation(location: unknown): void {
+    this.location = String(location);
+    this.options.onLocation?.(this.location);
+  }
+}

@@ -1,0 +1,94 @@
+import { communityKey, graphStats, topHubs, type GraphStats } from './analysis';
+import { capDrawGraph } from './drawCap';
+import { filterGraph } from './filter';
+import { localNeighbourhood } from './neighbourhood';
+import { findPath, MAX_PATH_EDGES, type PathResult } from './path';
+import type { EdgeType, GraphNode, KnowledgeGraph, NodeType, Provenance } from './types';
+
+export type GraphMode = 'local' | 'global';
+export type OriginFilter = 'all' | 'notes' | 'repo';
+
+/** What the graph panel wants to see. */
+export interface GraphViewRequest {
+  graphMode: GraphMode;
+  /** `note:` + the id of the note open in the editor. */
+  activeNodeId?: string | null;
+  graphDepth: number;
+  graphQuery: string;
+  graphNodeType: 'all' | NodeType;
+  graphEdgeType: 'all' | EdgeType;
+  graphProvenance: 'all' | Provenance;
+  graphOrigin: OriginFilter;
+  hiddenCommunities: string[];
+  expandedNodeIds: string[];
+  /** True when the attached source root has more than 1000 file records. */
+  shouldScale: boolean;
+  pathSourceId: string;
+  pathTargetId: string;
+}
+
+export interface GraphViewResult {
+  /** After the local neighbourhood and the filters. */
+  filtered: KnowledgeGraph;
+  /** `filtered` without hidden communities. */
+  visible: KnowledgeGraph;
+  draw: KnowledgeGraph;
+  overflowByNodeId: Record<string, number>;
+  capped: boolean;
+  drawStats: GraphStats;
+  hubs: GraphNode[];
+  path: PathResult | null;
+}
+
+export const HUB_COUNT = 6;
+
+function allowedOrigins(origin: string): string[] {
+  if (origin === 'notes') return ['vault'];
+  if (origin === 'repo') return ['repo'];
+  return ['all'];
+}
+
+/** The view of the merged graph that a request describes. */
+export function computeGraphView(graph: KnowledgeGraph, request: GraphViewRequest): GraphViewResult {
+  const start =
+    request.graphMode === 'local' && request.activeNodeId
+      ? localNeighbourhood(graph, request.activeNodeId, request.graphDepth)
+      : graph;
+  const filtered = filterGraph(start, {
+    query: request.graphQuery,
+    nodeTypes: [request.graphNodeType],
+    edgeTypes: [request.graphEdgeType],
+    provenances: [request.graphProvenance],
+    origins: allowedOrigins(request.graphOrigin),
+  });
+  const visible = withoutHiddenCommunities(filtered, request.hiddenCommunities);
+  const { draw, overflowByNodeId, capped } = capDrawGraph(
+    visible,
+    request.expandedNodeIds,
+    request.shouldScale,
+    request.activeNodeId,
+  );
+  const { pathSourceId, pathTargetId } = request;
+  const path =
+    pathSourceId && pathTargetId && pathSourceId !== pathTargetId
+      ? findPath(visible, pathSourceId, pathTargetId, MAX_PATH_EDGES)
+      : null;
+  return {
+    filtered,
+    visible,
+    draw,
+    overflowByNodeId,
+    capped,
+    drawStats: graphStats(draw),
+    hubs: topHubs(draw, HUB_COUNT),
+    path,
+  };
+}
+
+function withoutHiddenCommunities(graph: KnowledgeGraph, hidden: readonly string[]): KnowledgeGraph {
+  if (hidden.length === 0) return graph;
+  const hiddenKeys = new Set(hidden);
+  const nodes = graph.nodes.filter((node) => !hiddenKeys.has(communityKey(node)));
+  const remaining = new Set(nodes.map((node) => node.id));
+  return { nodes, edges: graph.edges.filter((edge) => remaining.has(edge.source) && remaining.has(edge.target)) };
+}
