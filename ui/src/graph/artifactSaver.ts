@@ -43,9 +43,9 @@ export class GraphArtifactSaver {
 
   /** Records the latest graph and its context and restarts the quiet period; null: no vault is open. */
   update(source: ArtifactSource | null): void {
-    this.source = source;
+    this.source = source && source.vaultPath ? source : null;
     this.cancelTimer();
-    if (source === null) return;
+    if (this.source === null) return;
     this.timer = this.options.clock.setTimer(() => {
       this.timer = null;
       this.saveNow();
@@ -88,22 +88,25 @@ export class GraphArtifactSaver {
   private async save(source: ArtifactSource): Promise<void> {
     const { invoke, clock, log } = this.options;
     const vault = source.vaultPath;
+    let location: unknown;
     try {
       const artifact = buildGraphArtifact({ ...source, generatedAt: clock.now() });
       await invoke('prepare_graph_artifact', { vault });
       for (const chunk of artifact.chunks) {
         await invoke('save_graph_chunk', { vault, path: chunk.path, content: chunk.content });
       }
-      this.setLocation(await invoke('save_graph_manifest', { vault, manifest: artifact.manifest }));
+      location = await invoke('save_graph_manifest', { vault, manifest: artifact.manifest });
     } catch (error) {
       log('Failed to save chunked graph artifact', error);
       try {
         const content = buildGraphIndex({ ...source, generatedAt: clock.now() });
-        this.setLocation(await invoke('save_graph_index', { vault, content }));
+        location = await invoke('save_graph_index', { vault, content });
       } catch (indexError) {
         log('Failed to save graph index', indexError);
+        return;
       }
     }
+    this.setLocation(location);
   }
 
   private setLocation(location: unknown): void {

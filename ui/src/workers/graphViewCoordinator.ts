@@ -1,0 +1,79 @@
+import { computeGraphView, type GraphViewRequest, type GraphViewResult, type KnowledgeGraph } from '../graph';
+import { sharedGraphQueryClient } from './graphQueryClient';
+
+/** The worker side of a view computation, as the coordinator needs it. */
+export interface GraphViewWorker {
+  readonly available: boolean;
+  setGraph(graph: KnowledgeGraph): Promise<unknown>;
+  computeView(request: GraphViewRequest): Promise<GraphViewResult>;
+}
+
+export interface GraphViewCoordinatorOptions {
+  /** The worker client, asked for only when a graph is large enough. */
+  client?: () => GraphViewWorker;
+  /** Diagnostic log line, followed by the error. */
+  log: (message: string, error: unknown) => void;
+  /** Told when the view shown changes after `recompute` returned (a worker answer or a fallback). */
+  onView?: (view: GraphViewResult) => void;
+  workerThreshold?: number;
+}
+
+export const WORKER_NODE_THRESHOLD = 800;
+
+export const WORKER_FALLBACK_MESSAGE = 'Graph worker view failed; using main-thread fallback';
+
+/**
+ * Decides which view is shown. Every recomputation runs on the UI thread; for large graphs it
+ * also goes to the worker, and the worker's answer is applied only when it belongs to the latest
+ * recomputation. An applied answer stays shown until the next applied answer or a fallback.
+ */
+export class GraphViewCoordinator {
+  private sequence = 0;
+  private applied: GraphViewResult | null = null;
+  private mainThread: GraphViewResult | null = null;
+  private readonly client: () => GraphViewWorker;
+
+  constructor(private readonly options: GraphViewCoordinatorOptions) {
+    this.client = options.client ?? sharedGraphQueryClient;
+  }
+
+  /** The view shown: the last applied worker answer while there is one, else the UI-thread result. */
+  get view(): GraphViewResult | null {
+    return this.applied ?? this.mainThread;
+  }
+
+  /** Recomputes after a change of the merged graph or the request; returns the view shown now. */
+  recompute(graph: KnowledgeGraph, request: GraphViewRequest): GraphViewResult {
+    const sequence = ++this.sequence;
+    const mainThread = computeGraphView(graph, request);
+    this.mainThread = mainThread;
+    const client = graph.nodes.length >= (this.options.workerThreshold ?? WORKER_NODE_THRESHOLD) ? this.client() : null;
+    if (client?.available) void this.askWorker(client, sequence, graph, request);
+    else this.applied = null;
+    return this.view ?? mainThread;
+  }
+
+  private async askWorker(
+    client: GraphViewWorker,
+    sequence: number,
+    graph: KnowledgeGraph,
+    request: GraphViewRequest,
+  ): Promise<void> {
+    const isLatest = () => sequence === this.sequence;
+    let result: GraphViewResult;
+    try {
+      await client.setGraph(graph);
+      if (!isLatest()) return;
+      result = await client.computeView(request);
+    } catch (error) {
+      if (!isLatest()) return;
+      this.options.log(WORKER_FALLBACK_MESSAGE, error);
+      this.applied = null;
+      if (this.mainThread) this.options.onView?.(this.mainThread);
+      return;
+    }
+    if (!isLatest()) return;
+    this.applied = result;
+    this.options.onView?.(result);
+  }
+}
