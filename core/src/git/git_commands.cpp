@@ -1,0 +1,45 @@
+#include "git/git_commands.h"
+
+#include "git/repo_status.h"
+#include "git/sync_actions.h"
+
+namespace velloran::git {
+
+namespace {
+
+const ArgSpec kVault{"vault", ArgType::String};
+const ArgSpec kMessage{"message", ArgType::OptionalString};
+
+Result<Json> source_status_command(const Args& args, const CallContext&) {
+  return to_json(source_status(args.string("root")));
+}
+
+Result<Json> vault_status_command(const Args& args, const CallContext&) {
+  Result<std::string> top = work_tree_top(args.string("vault"));
+  if (!top) return std::move(top).take_error();
+  return to_json(vault_status(*top));
+}
+
+Result<Json> answer(Result<ActionResult> result) {
+  if (!result) return std::move(result).take_error();
+  return to_json(*result);
+}
+
+}  // namespace
+
+void register_git_commands(CommandTable& table) {
+  table.add({"git_source_status", {{"root", ArgType::String}}, Placement::Serial, source_status_command});
+  table.add({"vault_git_status", {kVault}, Placement::Serial, vault_status_command});
+  table.add({"vault_git_pull", {kVault}, Placement::Serial,
+             [](const Args& args, const CallContext&) { return answer(pull(args.string("vault"))); }});
+  table.add({"vault_git_commit", {kVault, kMessage}, Placement::Serial, [](const Args& args, const CallContext&) {
+               return answer(commit(args.string("vault"), args.optional_string("message")));
+             }});
+  table.add({"vault_git_push", {kVault}, Placement::Serial,
+             [](const Args& args, const CallContext&) { return answer(push(args.string("vault"))); }});
+  table.add({"vault_git_sync", {kVault, kMessage}, Placement::Serial, [](const Args& args, const CallContext&) {
+               return answer(sync(args.string("vault"), args.optional_string("message")));
+             }});
+}
+
+}  // namespace velloran::git

@@ -1,0 +1,153 @@
+#include "git/repo_status.h"
+
+#include <sys/stat.h>
+
+#include "git/porcelain.h"
+#include "git/runner.h"
+
+namespace velloran::git {
+
+namespace {
+
+constexpr std::size_t kChangedFilesShown = 40;
+
+std::optional<std::string> output_or_none(Result<std::string> run) {
+  if (!run) return std::nullopt;
+  return std::move(run).value();
+}
+
+Json nullable(const std::optional<std::string>& text) { return text ? Json(*text) : Json(nullptr); }
+
+/// The source record together with the porcelain listing it counted, so the
+/// vault reading can list the entries without asking git a second time.
+struct SourceReading {
+  SourceGitStatus status;
+  std::string listing;
+};
+
+SourceReading read_source(const std::string& folder) {
+  SourceReading reading;
+  Result<std::string> top = run_git(folder, {"rev-parse", "--show-toplevel"});
+  if (!top) return reading;
+  SourceGitStatus& status = reading.status;
+  status.is_repo = true;
+  status.root = std::move(top).value();
+  status.branch = output_or_none(run_git(folder, {"rev-parse", "--abbrev-ref", "HEAD"}));
+  status.head = output_or_none(run_git(folder, {"rev-parse", "HEAD"}));
+  // Only trailing space goes: the first entry's leading space is part of its status code.
+  reading.listing = output_or_none(run_git(folder, {"status", "--porcelain=v1"}, Trim::TrailingOnly)).value_or("");
+  for (std::string_view line : listing_lines(reading.listing)) {
+    ++status.changed_count;
+    if (is_untracked(line)) ++status.untracked_count;
+  }
+  return reading;
+}
+
+/// Fills the entry lists from the porcelain listing.
+void list_entries(const std::string& listing, VaultGitStatus& status) {
+  for (std::string_view line : listing_lines(listing)) {
+    std::optional<StatusEntry> entry = parse_entry(line);
+    if (!entry) continue;
+    if (entry->unmerged) status.conflict_files.push_back(entry->path);
+    if (status.changed_files.size() < kChangedFilesShown) status.changed_files.push_back(entry->display());
+  }
+}
+
+bool is_directory(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+}  // namespace
+
+std::string SourceGitStatus::signature() const {
+  if (!is_repo) return "not-a-git-repo";
+  return branch.value_or("") + "|" + head.value_or("");
+}
+
+std::string SourceGitStatus::summary() const {
+  if (!is_repo) return "Not a git repository";
+  const std::string where = branch.value_or("unknown") + " " + (head ? head->substr(0, 7) : "unknown");
+  if (changed_count == 0) return where + ", clean";
+  return where + ", " + std::to_string(changed_count) + " changed";
+}
+
+SourceGitStatus source_status(const std::string& folder) { return read_source(folder).status; }
+
+Json to_json(const SourceGitStatus& status) {
+  Json record = Json::object();
+  record["isRepo"] = status.is_repo;
+  record["root"] = nullable(status.root);
+  record["branch"] = nullable(status.branch);
+  record["head"] = nullable(status.head);
+  record["dirty"] = status.dirty();
+  record["changedCount"] = status.changed_count;
+  record["untrackedCount"] = status.untracked_count;
+  record["signature"] = status.signature();
+  record["summary"] = status.summary();
+  return record;
+}
+
+std::string VaultGitStatus::summary() const {
+  if (!source.is_repo) return "Vault is not a git repository";
+  if (conflicted) {
+    const std::size_t files = conflict_files.empty() ? 1 : conflict_files.size();
+    return "Conflicts in " + std::to_string(files) + " file(s)";
+  }
+  std::string text = source.summary();
+  if (has_upstream()) {
+    text += " \u00B7 \u2191" + std::to_string(ahead) + " \u2193" + std::to_string(behind);
+  }
+  return text;
+}
+
+VaultGitStatus vault_status(const std::string& top) {
+  VaultGitStatus status;
+  SourceReading reading = read_source(top);
+  status.source = std::move(reading.status);
+  if (!status.source.is_repo) return status;
+
+  list_entries(reading.listing, status);
+  status.remote = output_or_none(run_git(top, {"remote"}));
+  status.upstream = output_or_none(run_git(top, {"rev-parse", "--abbrev-ref", "--symbolic-full-name", "@{upstream}"}));
+  if (status.upstream) {
+    const Result<std::string> counts = run_git(top, {"rev-list", "--left-right", "--count", "HEAD...@{upstream}"});
+    const std::optional<AheadBehind> parsed = counts ? parse_ahead_behind(*counts) : std::nullopt;
+    if (parsed) {
+      status.ahead = parsed->ahead;
+      status.behind = parsed->behind;
+    }
+  }
+  // A merge whose conflicts are all resolved and staged has no unmerged entry
+  // left, but it is still unfinished until it is committed.
+  status.conflicted = !status.conflict_files.empty() || run_git(top, {"rev-parse", "--verify", "MERGE_HEAD"}).ok();
+  return status;
+}
+
+Json to_json(const VaultGitStatus& status) {
+  Json record = Json::object();
+  record["isRepo"] = status.source.is_repo;
+  record["root"] = nullable(status.source.root);
+  record["branch"] = nullable(status.source.branch);
+  record["head"] = nullable(status.source.head);
+  record["remote"] = nullable(status.remote);
+  record["upstream"] = nullable(status.upstream);
+  record["hasUpstream"] = status.has_upstream();
+  record["dirty"] = status.dirty();
+  record["changedCount"] = status.source.changed_count;
+  record["untrackedCount"] = status.source.untracked_count;
+  record["ahead"] = status.ahead;
+  record["behind"] = status.behind;
+  record["conflicted"] = status.conflicted;
+  record["conflictFiles"] = status.conflict_files;
+  record["changedFiles"] = status.changed_files;
+  record["summary"] = status.summary();
+  return record;
+}
+
+Result<std::string> work_tree_top(const std::string& vault) {
+  if (!is_directory(vault)) return Error{"vault is not a directory"};
+  return run_git(vault, {"rev-parse", "--show-toplevel"});
+}
+
+}  // namespace velloran::git
