@@ -2,6 +2,7 @@
 
 #include "bridge/command_table.h"
 #include "bridge/window_commands.h"
+#include "git/git_commands.h"
 #include "vault/vault_commands.h"
 
 namespace velloran {
@@ -10,6 +11,7 @@ CommandTable make_command_table() {
   CommandTable table;
   register_window_commands(table);
   vault::register_note_commands(table);
+  git::register_git_commands(table);
   return table;
 }
 
