@@ -17,6 +17,8 @@ struct Syscalls {
   // posix_spawnp: starts a child found on PATH; answers 0 or an errno value.
   int (*spawn)(pid_t* pid, const char* file, const posix_spawn_file_actions_t* actions,
                const posix_spawnattr_t* attributes, char* const argv[], char* const envp[]);
+  // renameat2: renames with flags (RENAME_NOREPLACE); some file systems refuse the flags.
+  int (*renameat2)(int from_dir, const char* from, int to_dir, const char* to, unsigned int flags);
 };
 
 /// The live table; tests may replace entries (see ScopedSyscall).
