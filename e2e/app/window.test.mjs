@@ -1,0 +1,78 @@
+// The real app in a real window under Xvfb, driven through WebDriver.
+
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { AppSession } from '../lib/webdriver.mjs';
+
+const artifacts = path.resolve(process.env.VELLORAN_TEST_OUTPUT || 'test-results');
+let session;
+let vault;
+
+function windowTitles() {
+  const tree = execFileSync('xwininfo', ['-root', '-tree'], { encoding: 'utf8' });
+  return [...tree.matchAll(/^\s+0x[0-9a-f]+ "([^"]*)"/gm)].map((m) => m[1]);
+}
+
+before(async () => {
+  vault = fs.mkdtempSync(path.join(os.tmpdir(), 'velloran-app-vault-'));
+  fs.writeFileSync(path.join(vault, 'Welcome.md'), '# Welcome\n');
+  const dataHome = fs.mkdtempSync(path.join(os.tmpdir(), 'velloran-app-data-'));
+  session = await AppSession.start({ env: { XDG_DATA_HOME: dataHome, VELLORAN_AUTO_CONFIRM: 'yes' } });
+  await session.waitFor('return document.querySelector("[data-testid=mode]") !== null');
+});
+
+after(async () => {
+  await session?.stop();
+});
+
+test('the page runs in desktop mode and reaches the core through its bridge', async () => {
+  assert.equal(await session.execute('return document.querySelector("[data-testid=mode]").textContent'), 'Desktop mode');
+  const listed = await session.invoke('list_notes', { vault });
+  assert.equal(listed.ok, true);
+  assert.deepEqual(listed.result.map((n) => n.title), ['Welcome']);
+  const refused = await session.invoke('read_note', { vault, path: '../etc/passwd' });
+  assert.deepEqual(refused, { ok: false, error: 'path escapes the vault' });
+});
+
+test('set_window_title retitles the native window', async () => {
+  assert.ok(windowTitles().includes('Velloran'));
+  assert.deepEqual(await session.invoke('set_window_title', { title: 'Velloran - notes' }), { ok: true, result: null });
+  assert.ok(windowTitles().includes('Velloran - notes'), windowTitles().join(', '));
+});
+
+test('alert returns at once and confirm returns a promise of the answer', async () => {
+  const result = await session.executeAsync(`
+    const done = arguments[0];
+    const alerted = window.alert('saved');
+    const asked = window.confirm('Delete?');
+    asked.then((answer) => done({ alerted: alerted === undefined, isPromise: asked instanceof Promise, answer }));`);
+  assert.deepEqual(result, { alerted: true, isPromise: true, answer: true });
+});
+
+test('a screenshot shows the window', async () => {
+  const png = Buffer.from(await session.screenshot(), 'base64');
+  fs.mkdirSync(artifacts, { recursive: true });
+  fs.writeFileSync(path.join(artifacts, 'app-main-window.png'), png);
+  assert.equal(png.subarray(1, 4).toString(), 'PNG');
+  assert.ok(png.length > 1000);
+});
+
+test('a second window works on its own and outlives the main window', async () => {
+  const [mainHandle] = await session.windowHandles();
+  const { handle } = await session.newWindow();
+  await session.switchTo(handle);
+  await session.waitFor('return document.querySelector("[data-testid=mode]") !== null');
+  assert.equal((await session.invoke('set_window_title', { title: 'Velloran - second' })).ok, true);
+  assert.ok(windowTitles().includes('Velloran - second'));
+
+  await session.switchTo(mainHandle);
+  await session.closeWindow();
+  await session.switchTo(handle);
+  const listed = await session.invoke('list_notes', { vault });
+  assert.deepEqual(listed.result.map((n) => n.title), ['Welcome']);
+  assert.ok(!windowTitles().includes('Velloran - notes'));
+});

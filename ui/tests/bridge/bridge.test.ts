@@ -1,0 +1,69 @@
+import { afterEach, describe, expect, it } from 'vitest';
+import { DESKTOP_REQUIRED, invoke, isDesktop, listen } from '../../src/bridge';
+
+type Message = { cmd: string; args?: Record<string, unknown> };
+
+// Installs a fake of what the desktop shell provides: the reply handler and
+// the event registry its injected script defines.
+function installShell(answer: (message: Message) => Promise<unknown>) {
+  const listeners = new Map<string, Set<(e: unknown) => void>>();
+  const sent: Message[] = [];
+  (globalThis as Record<string, unknown>).window = {
+    webkit: { messageHandlers: { velloran: { postMessage: (m: Message) => (sent.push(m), answer(m)) } } },
+    __velloranEvents: {
+      listen(event: string, handler: (e: unknown) => void) {
+        if (!listeners.has(event)) listeners.set(event, new Set());
+        listeners.get(event)!.add(handler);
+        return () => listeners.get(event)!.delete(handler);
+      },
+    },
+  };
+  const dispatch = (event: string, payload: unknown) => listeners.get(event)?.forEach((h) => h({ event, payload }));
+  return { sent, dispatch };
+}
+
+afterEach(() => {
+  delete (globalThis as Record<string, unknown>).window;
+});
+
+describe('invoke in the desktop app', () => {
+  it('sends the command name with its named arguments and resolves with the result', async () => {
+    const shell = installShell(async () => [{ path: 'a.md' }]);
+    expect(isDesktop()).toBe(true);
+    await expect(invoke('list_notes', { vault: '/v' })).resolves.toEqual([{ path: 'a.md' }]);
+    expect(shell.sent).toEqual([{ cmd: 'list_notes', args: { vault: '/v' } }]);
+  });
+
+  it('sends commands without arguments without an argument object', async () => {
+    const shell = installShell(async () => null);
+    await invoke('load_app_state');
+    expect(shell.sent).toEqual([{ cmd: 'load_app_state' }]);
+  });
+
+  it('rejects with the bare error string the core answered', async () => {
+    installShell(async () => {
+      throw new Error('path escapes the vault');
+    });
+    await expect(invoke('read_note', { vault: '/v', path: '../x' })).rejects.toBe('path escapes the vault');
+  });
+});
+
+describe('events', () => {
+  it('delivers core events to listeners until they unsubscribe', () => {
+    const shell = installShell(async () => null);
+    const seen: unknown[] = [];
+    const stop = listen('vault-changed', (e) => seen.push(e.payload));
+    shell.dispatch('vault-changed', null);
+    stop();
+    shell.dispatch('vault-changed', null);
+    expect(seen).toEqual([null]);
+  });
+});
+
+describe('browser mode', () => {
+  it('has no core: invoke rejects and listen is inert', async () => {
+    expect(isDesktop()).toBe(false);
+    await expect(invoke('list_notes', { vault: '/v' })).rejects.toBe(DESKTOP_REQUIRED);
+    expect(() => listen('vault-changed', () => {})()).not.toThrow();
+  });
+});
