@@ -11,9 +11,10 @@ describe('capDrawGraph', () => {
   });
 
   it('never draws contains edges in a capped view', () => {
-    const visible = graph('folder:>folder:src|contains folder:src>file:src/a.ts|contains file:src/a.ts>symbol:f|defines symbol:f>symbol:g|calls');
+    const visible = graph('folder:>folder:src|contains folder:src>file:src/a.ts|contains file:src/a.ts>symbol:f|defines symbol:f>symbol:g|calls symbol:h>symbol:g|calls');
     const { draw, capped } = capDrawGraph(visible, [], true, null);
     expect(capped).toBe(true);
+    // symbol:h, with one drawn edge, stays out, and so does its call.
     expect(draw.edges.map((e) => e.type)).toEqual(['defines', 'calls']);
   });
 

@@ -1,4 +1,13 @@
-import type { EdgeType, GraphEdge, GraphNode, KnowledgeGraph, Note, NodeType, Provenance } from '../../src/graph';
+import type {
+  EdgeType,
+  GraphEdge,
+  GraphNode,
+  GraphViewRequest,
+  KnowledgeGraph,
+  Note,
+  NodeType,
+  Provenance,
+} from '../../src/graph';
 
 const TYPE_BY_PREFIX: Record<string, NodeType> = {
   note: 'note',
@@ -62,3 +71,20 @@ export function graph(edges: string, nodes: (string | GraphNode)[] = []): Knowle
 }
 
 export const ids = (items: { id: string }[]) => items.map((item) => item.id);
+
+/** A request for the whole graph with every filter open. */
+export const GLOBAL: GraphViewRequest = {
+  graphMode: 'global',
+  activeNodeId: null,
+  graphDepth: 1,
+  graphQuery: '',
+  graphNodeType: 'all',
+  graphEdgeType: 'all',
+  graphProvenance: 'all',
+  graphOrigin: 'all',
+  hiddenCommunities: [],
+  expandedNodeIds: [],
+  shouldScale: false,
+  pathSourceId: '',
+  pathTargetId: '',
+};
