@@ -2,23 +2,81 @@
 
 #include <glib.h>
 
+#include <cstdint>
+#include <cstring>
+
 namespace velloran {
 
 namespace {
+
 std::string take_gstring(gchar* p) {
   std::string out(p ? p : "");
   g_free(p);
   return out;
 }
-}  // namespace
 
-bool is_valid_utf8(std::string_view bytes) {
-  return g_utf8_validate_len(bytes.data(), bytes.size(), nullptr);
+// Length of the well-formed UTF-8 sequence at `p` (RFC 3629: no overlongs, no
+// surrogates, nothing above U+10FFFF), or 0 when it is not well-formed.
+std::size_t sequence_length(const unsigned char* p, std::size_t left) {
+  const unsigned char c = p[0];
+  if (c < 0x80) return 1;
+  auto cont = [&](std::size_t i) { return i < left && (p[i] & 0xC0) == 0x80; };
+  if (c >= 0xC2 && c <= 0xDF) return cont(1) ? 2 : 0;
+  if (c >= 0xE0 && c <= 0xEF) {
+    if (!cont(1) || !cont(2)) return 0;
+    if (c == 0xE0 && p[1] < 0xA0) return 0;  // overlong
+    if (c == 0xED && p[1] > 0x9F) return 0;  // surrogate
+    return 3;
+  }
+  if (c >= 0xF0 && c <= 0xF4) {
+    if (!cont(1) || !cont(2) || !cont(3)) return 0;
+    if (c == 0xF0 && p[1] < 0x90) return 0;  // overlong
+    if (c == 0xF4 && p[1] > 0x8F) return 0;  // above U+10FFFF
+    return 4;
+  }
+  return 0;
 }
 
+// Index of the first byte that does not start a well-formed sequence, or size.
+std::size_t first_invalid(std::string_view bytes, std::size_t from) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const std::size_t size = bytes.size();
+  std::size_t i = from;
+  while (i < size) {
+    // Plain ASCII dominates notes and code: skip it eight bytes at a time.
+    while (i + 8 <= size) {
+      std::uint64_t word;
+      std::memcpy(&word, p + i, 8);
+      if (word & 0x8080808080808080ull) break;
+      i += 8;
+    }
+    if (i >= size) break;
+    const std::size_t n = sequence_length(p + i, size - i);
+    if (n == 0) return i;
+    i += n;
+  }
+  return size;
+}
+
+}  // namespace
+
+bool is_valid_utf8(std::string_view bytes) { return first_invalid(bytes, 0) == bytes.size(); }
+
 std::string make_valid_utf8(std::string_view bytes) {
-  if (is_valid_utf8(bytes)) return std::string(bytes);
-  return take_gstring(g_utf8_make_valid(bytes.data(), static_cast<gssize>(bytes.size())));
+  std::string out;
+  out.reserve(bytes.size());
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    const std::size_t bad = first_invalid(bytes, start);
+    out.append(bytes.substr(start, bad - start));
+    if (bad == bytes.size()) break;
+    out += "\xEF\xBF\xBD";
+    // Skip the bad lead byte and any continuation bytes that dangle after it.
+    std::size_t next = bad + 1;
+    while (next < bytes.size() && (static_cast<unsigned char>(bytes[next]) & 0xC0) == 0x80) ++next;
+    start = next;
+  }
+  return out;
 }
 
 std::string utf8_lower(std::string_view text) {

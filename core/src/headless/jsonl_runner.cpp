@@ -4,15 +4,17 @@
 #include <ostream>
 #include <string>
 
+#include "common/json_writer.h"
+
 namespace velloran::headless {
 
 namespace {
 
 void write_line(std::ostream& out, std::mutex& mutex, const Json& line) {
-  // Invalid UTF-8 that slipped into a value is replaced rather than aborting the answer.
-  const std::string text = line.dump(-1, ' ', false, Json::error_handler_t::replace);
+  std::string text = to_json_text(line);
+  text.push_back('\n');
   std::lock_guard lock(mutex);
-  out << text << '\n';
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
   out.flush();
 }
 

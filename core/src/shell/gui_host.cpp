@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "bridge/window_labels.h"
+#include "common/json_writer.h"
 #include "shell/dialogs.h"
 #include "shell/main_thread.h"
 
@@ -11,8 +12,8 @@ namespace velloran::shell {
 
 void GuiHost::emit(const std::string& event, const Json& payload) {
   // Both values are JSON, so the call text cannot be broken out of.
-  const std::string call = "window.__velloranEvents && window.__velloranEvents.dispatch(" + Json(event).dump() + ", " +
-                           payload.dump(-1, ' ', false, Json::error_handler_t::replace) + ");";
+  const std::string call = "window.__velloranEvents && window.__velloranEvents.dispatch(" + to_json_text(Json(event)) + ", " +
+                           to_json_text(payload) + ");";
   post_to_main([this, call] {
     for (WebKitWebView* view : windows_.views()) {
       webkit_web_view_evaluate_javascript(view, call.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);

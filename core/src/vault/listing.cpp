@@ -145,11 +145,11 @@ Result<std::vector<std::string>> list_folders(const std::string& vault) {
   return folders;
 }
 
-Json to_json(const NoteRecord& note) {
+Json to_json(NoteRecord note) {
   Json record = Json::object();
-  record["path"] = note.path;
-  record["title"] = note.title;
-  record["content"] = note.content;
+  record["path"] = std::move(note.path);
+  record["title"] = std::move(note.title);
+  record["content"] = std::move(note.content);
   record["modifiedMs"] = note.modified_ms;
   return record;
 }

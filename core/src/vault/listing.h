@@ -25,7 +25,7 @@ Result<std::vector<NoteRecord>> list_notes(const std::string& vault);
 /// Every folder of the vault (vault-relative paths), sorted by lower-cased path.
 Result<std::vector<std::string>> list_folders(const std::string& vault);
 
-Json to_json(const NoteRecord& note);
+Json to_json(NoteRecord note);
 Json folder_json(const std::string& path);
 
 }  // namespace velloran::vault

@@ -19,7 +19,7 @@ Result<Json> list_notes_command(const Args& args, const CallContext&) {
   Result<std::vector<NoteRecord>> notes = list_notes(args.string("vault"));
   if (!notes) return std::move(notes).take_error();
   Json records = Json::array();
-  for (const NoteRecord& note : *notes) records.push_back(to_json(note));
+  for (NoteRecord& note : *notes) records.push_back(to_json(std::move(note)));
   return records;
 }
 

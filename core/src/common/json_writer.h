@@ -1,0 +1,20 @@
+#pragma once
+// A compact JSON writer for answers. Command answers can be tens of
+// megabytes (a vault listing carries every note's text), so strings are
+// copied in runs between the few characters that need escaping instead of
+// one character at a time. Text that is not valid UTF-8 is written with
+// U+FFFD in place of each bad sequence.
+
+#include <string>
+
+#include "common/json.h"
+
+namespace velloran {
+
+/// Appends the compact JSON text of `value` to `out`.
+void append_json(std::string& out, const Json& value);
+
+/// The compact JSON text of `value`.
+std::string to_json_text(const Json& value);
+
+}  // namespace velloran

@@ -1,0 +1,40 @@
+#include "common/text.h"
+
+#include <gtest/gtest.h>
+
+namespace velloran {
+namespace {
+
+TEST(utf8, validates_by_the_standard_rules) {
+  struct Case {
+    std::string bytes;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"plain ascii, long enough for the fast path", true},
+      {std::string("nul\0inside", 10), true},
+      {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", true},
+      {"caf\xE9", false},                // Latin-1
+      {"\xC0\xAF", false},               // overlong "/"
+      {"\xE0\x80\xAF", false},           // overlong
+      {"\xED\xA0\x80", false},           // surrogate
+      {"\xF4\x90\x80\x80", false},       // above U+10FFFF
+      {"truncated \xE2\x82", false},
+      {"\x80 lone continuation", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(is_valid_utf8(c.bytes), c.valid) << c.bytes;
+}
+
+TEST(utf8, replaces_each_bad_sequence_with_one_replacement_character) {
+  EXPECT_EQ(make_valid_utf8("caf\xE9!"), "caf\xEF\xBF\xBD!");
+  EXPECT_EQ(make_valid_utf8("a\xE2\x82z"), "a\xEF\xBF\xBDz");
+  EXPECT_EQ(make_valid_utf8("ok \xC3\xA9"), "ok \xC3\xA9");
+}
+
+TEST(utf8, lower_cases_beyond_ascii) {
+  // Full case mapping: a final capital sigma becomes the final form ς.
+  EXPECT_EQ(utf8_lower("ÉMILE Straße ΣΑΣ"), "émile straße σας");
+}
+
+}  // namespace
+}  // namespace velloran
