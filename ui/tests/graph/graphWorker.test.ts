@@ -1,0 +1,166 @@
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { buildNoteGraph, computeGraphView, type KnowledgeGraph } from '../../src/graph';
+import { GraphQueryClient, type GraphWorkerHandle } from '../../src/workers/graphQueryClient';
+import { createGraphQueryHandler } from '../../src/workers/graphQueryProtocol';
+import { GLOBAL, note } from './fixtures';
+import { bundleWorkerEntry, InProcessWorker, threadWorker } from './workerTransports';
+
+const notes = buildNoteGraph([note('a.md', '[[b]] #x'), note('b.md', '[[c]]'), note('c.md')]);
+
+function inProcessClient() {
+  const workers: InProcessWorker[] = [];
+  const client = new GraphQueryClient({
+    startWorker: () => {
+      const worker = new InProcessWorker();
+      workers.push(worker);
+      return worker;
+    },
+    canStartWorkers: () => true,
+  });
+  return { client, workers };
+}
+
+describe('graph query handler', () => {
+  it.each([
+    [{ id: 1, type: 'ping' }],
+    [{ id: 2 }],
+    [null],
+  ])('gives no answer to %j', (message) => {
+    expect(createGraphQueryHandler()(message)).toBeNull();
+  });
+
+  it('answers a view of an empty graph before any graph is set', () => {
+    const answer = createGraphQueryHandler()({ id: 4, type: 'computeView', request: GLOBAL });
+    expect(answer).toMatchObject({ id: 4, type: 'view', result: { drawStats: { nodes: 0 } } });
+  });
+
+  it('answers "error" instead when handling throws, and keeps the previous graph', () => {
+    const handle = createGraphQueryHandler();
+    handle({ id: 1, type: 'setGraph', graph: notes });
+    expect(handle({ id: 2, type: 'setGraph', graph: null })).toMatchObject({ id: 2, type: 'error' });
+    expect(handle({ id: 3, type: 'computeView', request: GLOBAL })).toMatchObject({ result: { drawStats: { nodes: 4 } } });
+  });
+});
+
+describe('GraphQueryClient with the query service in process', () => {
+  it('stores the graph, then computes views on it', async () => {
+    const { client } = inProcessClient();
+    await expect(client.setGraph(notes)).resolves.toEqual({ nodes: 4, edges: 3 });
+    const request = { ...GLOBAL, graphQuery: 'a' };
+    await expect(client.computeView(request)).resolves.toEqual(computeGraphView(notes, request));
+    expect(client.nextId).toBe(3);
+    expect(client.pending.size).toBe(0);
+  });
+
+  it('matches answers to requests by id, whatever their order', async () => {
+    const posted: { id: number; type: string }[] = [];
+    const handle: GraphWorkerHandle = { onmessage: null, onerror: null, postMessage: (m) => void posted.push(m), terminate: () => {} };
+    const client = new GraphQueryClient({ startWorker: () => handle, canStartWorkers: () => true });
+    const first = client.setGraph(notes);
+    const second = client.setGraph({ nodes: [], edges: [] });
+    expect(posted.map((m) => [m.id, m.type])).toEqual([
+      [1, 'setGraph'],
+      [2, 'setGraph'],
+    ]);
+    handle.onmessage?.({ data: { id: 2, type: 'graphSet', nodes: 0, edges: 0 } });
+    handle.onmessage?.({ data: { id: 99, type: 'graphSet', nodes: 5, edges: 5 } });
+    handle.onmessage?.({ data: { id: 1, type: 'graphSet', nodes: 4, edges: 3 } });
+    expect(await Promise.all([first, second])).toEqual([
+      { nodes: 4, edges: 3 },
+      { nodes: 0, edges: 0 },
+    ]);
+  });
+
+  it('fails a request whose handling throws with the worker’s message, and stays available', async () => {
+    const { client } = inProcessClient();
+    await expect(client.setGraph(null as unknown as KnowledgeGraph)).rejects.toThrow(/null/);
+    expect(client.available).toBe(true);
+  });
+
+  it.each([
+    ['with its message', 'boom', 'boom'],
+    ['without a message', undefined, 'graph worker error'],
+  ])('fails every waiting request on a worker error event %s and stays unavailable', async (_name, message, expected) => {
+    const { client, workers } = inProcessClient();
+    const waiting = [client.setGraph(notes), client.computeView(GLOBAL)];
+    workers[0].crash(message);
+    for (const request of waiting) await expect(request).rejects.toThrow(expected);
+    expect(client).toMatchObject({ failed: true, worker: null, available: false });
+    expect(client.pending.size).toBe(0);
+    expect(workers[0].terminated).toBe(true);
+    await expect(client.computeView(GLOBAL)).rejects.toThrow('graph worker unavailable');
+    expect(workers).toHaveLength(1);
+  });
+
+  it('fails waiting requests on dispose and starts a new worker afterwards', async () => {
+    const { client, workers } = inProcessClient();
+    const waiting = client.setGraph(notes);
+    client.dispose();
+    await expect(waiting).rejects.toThrow('graph worker disposed');
+    expect(workers[0].terminated).toBe(true);
+    await expect(client.setGraph(notes)).resolves.toEqual({ nodes: 4, edges: 3 });
+    expect(workers).toHaveLength(2);
+  });
+
+  it('becomes unavailable when the worker cannot start', async () => {
+    const client = new GraphQueryClient({
+      startWorker: () => {
+        throw new Error('blocked by policy');
+      },
+      canStartWorkers: () => true,
+    });
+    await expect(client.setGraph(notes)).rejects.toThrow('blocked by policy');
+    expect(client.available).toBe(false);
+    expect(() => client.ensureWorker()).toThrow('graph worker unavailable');
+  });
+
+  it('forgets a request whose message cannot be posted', async () => {
+    const { client } = inProcessClient();
+    const uncloneable = { nodes: [{ id: 'x', build: () => 1 }], edges: [] } as unknown as KnowledgeGraph;
+    await expect(client.setGraph(uncloneable)).rejects.toThrow();
+    expect(client.pending.size).toBe(0);
+    expect(client.available).toBe(true);
+  });
+
+  it('is unavailable where the platform cannot start workers', () => {
+    const client = new GraphQueryClient({ canStartWorkers: () => false });
+    expect(client.available).toBe(false);
+  });
+
+  it('ignores terminate failures when the worker reports an error', async () => {
+    const handle: GraphWorkerHandle = {
+      onmessage: null,
+      onerror: null,
+      postMessage: () => {},
+      terminate: () => {
+        throw new Error('already gone');
+      },
+    };
+    const client = new GraphQueryClient({ startWorker: () => handle, canStartWorkers: () => true });
+    const waiting = client.setGraph(notes);
+    handle.onerror?.({ message: 'crashed' });
+    await expect(waiting).rejects.toThrow('crashed');
+    expect(client.worker).toBeNull();
+  });
+});
+
+describe('GraphQueryClient with the real worker entry in a worker thread', () => {
+  let bundle: Awaited<ReturnType<typeof bundleWorkerEntry>>;
+  beforeAll(async () => {
+    bundle = await bundleWorkerEntry();
+  });
+  afterAll(() => bundle?.cleanup());
+
+  it('answers setGraph and computeView', async () => {
+    const client = new GraphQueryClient({ startWorker: () => threadWorker(bundle.file), canStartWorkers: () => true });
+    try {
+      await expect(client.setGraph(notes)).resolves.toEqual({ nodes: 4, edges: 3 });
+      const request = { ...GLOBAL, pathSourceId: 'note:a.md', pathTargetId: 'note:c.md' };
+      const view = await client.computeView(request);
+      expect(view).toEqual(computeGraphView(notes, request));
+      expect(view.path?.edges).toHaveLength(2);
+    } finally {
+      client.dispose();
+    }
+  });
+});
