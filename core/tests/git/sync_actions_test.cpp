@@ -27,6 +27,19 @@ class SyncActions : public testing::GitTest {
     git(other_, {"push", "-q"});
   }
 
+  /// The vault and the remote each gain a commit; the same file on both sides conflicts.
+  void diverge(const std::string& theirs, const std::string& mine) {
+    push_from_other(theirs, "theirs\n");
+    commit_file(vault_, mine, "mine\n");
+  }
+
+  /// A repository with one commit and no remote at all.
+  std::string repo_without_upstream() {
+    const std::string repo = new_repo("lonely");
+    commit_file(repo, "a.md", "x");
+    return repo;
+  }
+
   std::string subject_of_last_commit() { return git(vault_, {"log", "-1", "--format=%s"}); }
 
   ActionResult must(Result<ActionResult> result) {
@@ -40,8 +53,7 @@ class SyncActions : public testing::GitTest {
 };
 
 TEST_F(SyncActions, pull_without_upstream_refuses_with_the_remedy) {
-  const std::string repo = new_repo("lonely");
-  commit_file(repo, "a.md", "x");
+  const std::string repo = repo_without_upstream();
   const ActionResult result = must(pull(repo));
   EXPECT_FALSE(result.ok);
   EXPECT_EQ(result.action, "pull");
@@ -63,8 +75,7 @@ TEST_F(SyncActions, pull_fast_forwards_and_passes_git_output_on) {
 }
 
 TEST_F(SyncActions, pull_merges_diverged_histories) {
-  push_from_other("theirs.md", "1");
-  commit_file(vault_, "mine.md", "1");
+  diverge("theirs.md", "mine.md");
   const ActionResult result = must(pull(vault_));
   EXPECT_TRUE(result.ok) << result.message;
   EXPECT_FALSE(result.status.conflicted);
@@ -74,8 +85,7 @@ TEST_F(SyncActions, pull_merges_diverged_histories) {
 }
 
 TEST_F(SyncActions, a_pull_stopped_by_conflicts_blocks_commit_push_and_pull) {
-  push_from_other("README.md", "theirs\n");
-  commit_file(vault_, "README.md", "mine\n");
+  diverge("README.md", "README.md");
   const ActionResult pulled = must(pull(vault_));
   EXPECT_FALSE(pulled.ok);
   EXPECT_THAT(pulled.message, HasSubstr("CONFLICT"));
@@ -157,16 +167,14 @@ TEST_F(SyncActions, push_sends_commits_and_reports_quiet_success) {
 }
 
 TEST_F(SyncActions, push_without_upstream_refuses) {
-  const std::string repo = new_repo("lonely");
-  commit_file(repo, "a.md", "x");
+  const std::string repo = repo_without_upstream();
   const ActionResult result = must(push(repo));
   EXPECT_FALSE(result.ok);
   EXPECT_EQ(result.message, "No upstream branch configured.");
 }
 
 TEST_F(SyncActions, a_rejected_push_answers_git_error_text) {
-  push_from_other("theirs.md", "1");
-  commit_file(vault_, "mine.md", "1");
+  diverge("theirs.md", "mine.md");
   git(vault_, {"fetch", "-q"});
   const ActionResult result = must(push(vault_));
   EXPECT_FALSE(result.ok);
@@ -192,8 +200,7 @@ TEST_F(SyncActions, sync_pulls_commits_and_pushes_local_changes) {
 }
 
 TEST_F(SyncActions, sync_without_upstream_stops_after_pull) {
-  const std::string repo = new_repo("lonely");
-  commit_file(repo, "a.md", "x");
+  const std::string repo = repo_without_upstream();
   write_file(repo + "/b.md", "x");
   const ActionResult result = must(sync(repo, "unused"));
   EXPECT_FALSE(result.ok);
@@ -202,8 +209,7 @@ TEST_F(SyncActions, sync_without_upstream_stops_after_pull) {
 }
 
 TEST_F(SyncActions, sync_stops_at_pull_conflicts) {
-  push_from_other("README.md", "theirs\n");
-  commit_file(vault_, "README.md", "mine\n");
+  diverge("README.md", "README.md");
   const ActionResult result = must(sync(vault_, std::nullopt));
   EXPECT_FALSE(result.ok);
   EXPECT_THAT(result.message, StartsWith("pull: "));
