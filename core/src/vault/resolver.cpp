@@ -1,6 +1,9 @@
 #include "vault/resolver.h"
 
+#include <cerrno>
 #include <system_error>
+
+#include "platform/files.h"
 
 namespace velloran::vault {
 
@@ -55,6 +58,11 @@ Result<fs::path> real_path(const fs::path& path) {
 }  // namespace
 
 Result<fs::path> resolve(const std::string& vault, const std::string& relative) {
+  // The system reads a path only up to its first NUL byte: "..\0x" would pass
+  // the component checks below as a plain name and then name the parent.
+  if (vault.find('\0') != std::string::npos || relative.find('\0') != std::string::npos) {
+    return Error{platform::error_text(EINVAL)};
+  }
   Result<std::vector<std::string>> parts = split_relative(relative);
   if (!parts) return std::move(parts).take_error();
 

@@ -1,0 +1,77 @@
+#include "vault/mutation_commands.h"
+
+#include "vault/mutations.h"
+#include "vault/reveal.h"
+#include "vault/watcher.h"
+
+namespace velloran::vault {
+
+namespace {
+
+const ArgSpec kVault{"vault", ArgType::String};
+const ArgSpec kPath{"path", ArgType::String};
+
+Result<Json> null_or_error(Status status) {
+  if (!status) return std::move(status).take_error();
+  return Json(nullptr);
+}
+
+Result<Json> note_or_error(Result<NoteRecord> note) {
+  if (!note) return std::move(note).take_error();
+  return to_json(*note);
+}
+
+Result<Json> folder_or_error(Result<std::string> folder) {
+  if (!folder) return std::move(folder).take_error();
+  return folder_json(*folder);
+}
+
+}  // namespace
+
+void register_mutation_commands(CommandTable& table) {
+  table.add({"create_note", {kVault, {"title", ArgType::String}}, Placement::Serial,
+             [](const Args& args, const CallContext&) {
+               return note_or_error(create_note(args.string("vault"), args.string("title")));
+             }});
+  table.add({"create_folder", {kVault, kPath}, Placement::Serial, [](const Args& args, const CallContext&) {
+               return folder_or_error(create_folder(args.string("vault"), args.string("path")));
+             }});
+  table.add({"rename_note", {kVault, kPath, {"newTitle", ArgType::String}}, Placement::Serial,
+             [](const Args& args, const CallContext&) {
+               return note_or_error(rename_note(args.string("vault"), args.string("path"), args.string("newTitle")));
+             }});
+  table.add({"move_note", {kVault, kPath, {"targetFolder", ArgType::String}}, Placement::Serial,
+             [](const Args& args, const CallContext&) {
+               return note_or_error(
+                   move_note(args.string("vault"), args.string("path"), args.string("targetFolder")));
+             }});
+  table.add({"delete_note", {kVault, kPath}, Placement::Serial, [](const Args& args, const CallContext&) {
+               return null_or_error(delete_note(args.string("vault"), args.string("path")));
+             }});
+  table.add({"rename_vault_folder", {kVault, kPath, {"newName", ArgType::String}}, Placement::Serial,
+             [](const Args& args, const CallContext&) {
+               return folder_or_error(
+                   rename_vault_folder(args.string("vault"), args.string("path"), args.string("newName")));
+             }});
+  table.add({"delete_vault_folder", {kVault, kPath}, Placement::Serial, [](const Args& args, const CallContext&) {
+               return null_or_error(delete_vault_folder(args.string("vault"), args.string("path")));
+             }});
+  table.add({"duplicate_vault_item", {kVault, kPath}, Placement::Serial, [](const Args& args, const CallContext&) {
+               return null_or_error(duplicate_vault_item(args.string("vault"), args.string("path")));
+             }});
+  table.add({"reveal_vault_item", {kVault, kPath}, Placement::Serial, [](const Args& args, const CallContext&) {
+               return null_or_error(
+                   reveal_vault_item(args.string("vault"), args.string("path"), desktop_reveal_methods()));
+             }});
+}
+
+void register_watch_commands(CommandTable& table) {
+  // The host outlives every watcher, so the thread may keep a reference to it.
+  table.add({"watch_vault", {kVault}, Placement::Serial, [](const Args& args, const CallContext& context) {
+               Host& host = context.host;
+               return null_or_error(
+                   start_vault_watcher(args.string("vault"), [&host] { host.emit("vault-changed", nullptr); }));
+             }});
+}
+
+}  // namespace velloran::vault

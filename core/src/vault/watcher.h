@@ -1,0 +1,59 @@
+#pragma once
+// The vault watcher: reports changes that may concern notes anywhere below a
+// folder, made by this program or any other.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "common/result.h"
+
+struct inotify_event;
+
+namespace velloran::vault {
+
+/// An inotify subscription to a whole folder tree: one watch per folder,
+/// folders created or moved in later watched as they appear. Links to folders
+/// are not followed, so the watch never leaves the tree.
+class TreeWatcher {
+ public:
+  using OnChange = std::function<void()>;
+
+  /// Watches `root` and every folder below it. Fails when `root` itself
+  /// cannot be watched (it does not exist, say).
+  static Result<std::unique_ptr<TreeWatcher>> open(const std::string& root);
+
+  ~TreeWatcher();
+  TreeWatcher(const TreeWatcher&) = delete;
+  TreeWatcher& operator=(const TreeWatcher&) = delete;
+
+  /// Handles every change queued so far (waiting for the first when `wait`),
+  /// calling `on_change` once for each that may concern a note: one naming a
+  /// ".md" path, a new folder that already holds notes, or a lost queue.
+  /// Answers false once nothing is left to watch.
+  bool handle_changes(bool wait, const OnChange& on_change);
+
+ private:
+  TreeWatcher(int fd, std::string root) : fd_(fd), root_(std::move(root)) {}
+
+  bool add_tree(const std::string& top, std::uint32_t top_mask);
+  void forget_tree(const std::string& folder);
+  void rename_tree(const std::string& from, const std::string& to);
+  void handle_event(const struct inotify_event& event, const OnChange& on_change);
+  void forget_unmatched_moves();
+
+  int fd_;
+  std::string root_;
+  std::unordered_map<int, std::string> folders_;  // watch descriptor → the folder's current path
+  std::unordered_map<std::uint32_t, std::string> moved_out_;  // rename cookie → folder moved away
+};
+
+/// Starts a thread that watches the vault until the process ends and calls
+/// `on_change` (from that thread) for every change that may concern a note.
+/// Answers once the thread runs; whether the subscription works is never
+/// reported: a vault that cannot be watched ends its thread quietly.
+Status start_vault_watcher(const std::string& vault, TreeWatcher::OnChange on_change);
+
+}  // namespace velloran::vault
