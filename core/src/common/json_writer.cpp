@@ -1,6 +1,7 @@
 #include "common/json_writer.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 
 #include "common/text.h"
@@ -13,27 +14,55 @@ constexpr char kHex[] = "0123456789abcdef";
 
 bool needs_escape(unsigned char c) { return c < 0x20 || c == '"' || c == '\\'; }
 
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+
+// True when any byte of the word is zero (exact as to presence).
+constexpr std::uint64_t has_zero_byte(std::uint64_t v) { return (v - kOnes) & ~v & kHighs; }
+
+// True when any of the eight bytes needs escaping: a control character, '"' or '\\'.
+bool word_needs_escape(std::uint64_t v) {
+  const std::uint64_t control = (v - kOnes * 0x20) & ~v & kHighs;
+  return (control | has_zero_byte(v ^ (kOnes * '"')) | has_zero_byte(v ^ (kOnes * '\\'))) != 0;
+}
+
+void append_escape(std::string& out, unsigned char c) {
+  switch (c) {
+    case '"': out += "\\\""; break;
+    case '\\': out += "\\\\"; break;
+    case '\n': out += "\\n"; break;
+    case '\r': out += "\\r"; break;
+    case '\t': out += "\\t"; break;
+    case '\b': out += "\\b"; break;
+    case '\f': out += "\\f"; break;
+    default:
+      out += "\\u00";
+      out.push_back(kHex[c >> 4]);
+      out.push_back(kHex[c & 0xF]);
+  }
+}
+
 void append_escaped(std::string& out, const char* data, std::size_t size) {
   out.push_back('"');
   std::size_t run = 0;
-  for (std::size_t i = 0; i < size; ++i) {
-    const auto c = static_cast<unsigned char>(data[i]);
-    if (!needs_escape(c)) continue;
-    out.append(data + run, i - run);
-    run = i + 1;
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      default:
-        out += "\\u00";
-        out.push_back(kHex[c >> 4]);
-        out.push_back(kHex[c & 0xF]);
+  std::size_t i = 0;
+  while (i < size) {
+    // Most text needs no escaping: step over it eight bytes at a time.
+    if (i + 8 <= size) {
+      std::uint64_t word;
+      std::memcpy(&word, data + i, 8);
+      if (!word_needs_escape(word)) {
+        i += 8;
+        continue;
+      }
     }
+    const auto c = static_cast<unsigned char>(data[i]);
+    if (needs_escape(c)) {
+      out.append(data + run, i - run);
+      append_escape(out, c);
+      run = i + 1;
+    }
+    ++i;
   }
   out.append(data + run, size - run);
   out.push_back('"');

@@ -14,6 +14,23 @@ TEST(json_writer, writes_what_the_reference_writer_writes) {
   for (const Json& sample : samples) EXPECT_EQ(to_json_text(sample), sample.dump());
 }
 
+TEST(json_writer, escapes_at_every_position_of_long_text) {
+  // Seeded mix of plain text and characters that need escaping, at every offset
+  // relative to the eight-byte steps of the writer.
+  std::uint32_t seed = 12345;
+  const std::string alphabet = std::string("abc \"\\\n\t\x01\x1f\x7f", 11);
+  for (int round = 0; round < 500; ++round) {
+    std::string text;
+    const int length = round % 40;
+    for (int i = 0; i < length; ++i) {
+      seed = seed * 1664525u + 1013904223u;
+      const char c = alphabet[(seed >> 16) % alphabet.size()];
+      text.push_back(c);
+    }
+    EXPECT_EQ(to_json_text(Json(text)), Json(text).dump()) << round;
+  }
+}
+
 TEST(json_writer, keeps_key_order) {
   Json record = Json::object();
   record["z"] = 1;
