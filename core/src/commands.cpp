@@ -6,6 +6,7 @@
 #include "bridge/window_commands.h"
 #include "git/git_commands.h"
 #include "settings/settings_commands.h"
+#include "vault/mutation_commands.h"
 #include "vault/vault_commands.h"
 
 namespace velloran {
@@ -14,6 +15,8 @@ CommandTable make_command_table() {
   CommandTable table;
   register_window_commands(table);
   vault::register_note_commands(table);
+  vault::register_mutation_commands(table);
+  vault::register_watch_commands(table);
   git::register_git_commands(table);
   settings::register_settings_commands(table);
   artifact::register_artifact_commands(table);
