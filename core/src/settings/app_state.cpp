@@ -1,5 +1,6 @@
 #include "settings/app_state.h"
 
+#include "bridge/window_labels.h"
 #include "platform/data_dir.h"
 #include "settings/records.h"
 #include "settings/settings_file.h"
@@ -8,9 +9,7 @@ namespace velloran::settings {
 
 namespace {
 
-constexpr const char* kMainWindow = "main";
-
-bool is_main(const std::string& window) { return window == kMainWindow; }
+bool is_main(const std::string& window) { return window == kMainWindowLabel; }
 
 }  // namespace
 
