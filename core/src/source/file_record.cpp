@@ -1,0 +1,74 @@
+#include "source/file_record.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+
+#include "common/text.h"
+#include "platform/files.h"
+
+namespace velloran::source {
+
+namespace {
+
+constexpr std::array<std::string_view, 14> kContentExtensions = {
+    "c", "h", "ts", "js", "py", "rs", "md", "tsx", "jsx", "cpp", "hpp", "ino", "json", "html",
+};
+
+std::optional<std::string_view> raw_extension(std::string_view name) {
+  const std::size_t dot = name.rfind('.');
+  // No dot, or only the leading dot of a hidden name: no extension.
+  if (dot == std::string_view::npos || dot == 0) return std::nullopt;
+  return name.substr(dot + 1);
+}
+
+std::optional<std::string> read_text(int folder_fd, std::string_view name) {
+  const int fd = ::openat(folder_fd, std::string(name).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return std::nullopt;
+  Result<std::string> bytes = platform::read_open_file(fd, nullptr);
+  ::close(fd);
+  if (!bytes || !is_valid_utf8(*bytes)) return std::nullopt;
+  return std::move(bytes).value();
+}
+
+}  // namespace
+
+std::optional<std::string> file_extension(std::string_view name) {
+  const std::optional<std::string_view> raw = raw_extension(name);
+  if (!raw || !is_valid_utf8(*raw)) return std::nullopt;
+  return utf8_lower(*raw);
+}
+
+bool is_content_eligible(std::string_view name) {
+  if (name == "package.json" || name == "AGENTS.md") return true;
+  const std::optional<std::string_view> raw = raw_extension(name);
+  return raw && std::find(kContentExtensions.begin(), kContentExtensions.end(), *raw) != kContentExtensions.end();
+}
+
+FileRecord make_file_record(const WalkedFile& file, bool include_content) {
+  FileRecord record;
+  record.path = make_valid_utf8(file.path);
+  // Paths travel with "/" only, whatever the platform wrote.
+  std::replace(record.path.begin(), record.path.end(), '\\', '/');
+  record.extension = file_extension(file.name);
+  record.size_bytes = static_cast<std::uint64_t>(file.info.st_size);
+  record.modified_ms = platform::modified_ms(file.info);
+  if (include_content && record.size_bytes <= kContentLimitBytes && is_content_eligible(file.name)) {
+    record.content = read_text(file.folder_fd, file.name);
+  }
+  return record;
+}
+
+Json to_json(const FileRecord& record) {
+  Json json = Json::object();
+  json["path"] = record.path;
+  json["extension"] = record.extension ? Json(*record.extension) : Json(nullptr);
+  json["sizeBytes"] = record.size_bytes;
+  json["modifiedMs"] = record.modified_ms;
+  json["content"] = record.content ? Json(*record.content) : Json(nullptr);
+  return json;
+}
+
+}  // namespace velloran::source

@@ -1,0 +1,181 @@
+#include "source/walker.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <deque>
+#include <optional>
+#include <vector>
+
+#include "platform/files.h"
+
+namespace velloran::source {
+
+namespace {
+
+constexpr std::array<std::string_view, 19> kPrunedFolders = {
+    ".git",  ".velloran", "node_modules", "venv",   ".venv",   "__pycache__", "dist",
+    "build", "target",    ".output",      "artifacts", "coverage", ".cache",  ".next",
+    ".expo", ".vite",     ".vercel",      ".tanstack", "screenshots",
+};
+
+// One folder's entries, read in full before any is visited so that the
+// folder's own .gitignore is known before its first entry is judged.
+struct Listing {
+  struct Entry {
+    std::size_t name_at;
+    std::size_t name_size;
+    unsigned char type;  // DT_* from the listing; DT_UNKNOWN on some file systems
+  };
+  std::string names;
+  std::vector<Entry> entries;
+  bool has_gitignore = false;
+
+  std::string_view name(const Entry& entry) const { return std::string_view(names).substr(entry.name_at, entry.name_size); }
+};
+
+class SourceWalk {
+ public:
+  SourceWalk(std::optional<IgnoreSetup> ignore, const VisitFile& visit) : ignore_(std::move(ignore)), visit_(visit) {
+    if (ignore_) path_ = ignore_->root_from_top;
+    root_offset_ = path_.size();
+  }
+
+  Status run(const std::string& root) {
+    const int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return {};  // a root that cannot be listed holds nothing we can see
+    Status status = walk_folder(fd, 0);
+    ::close(fd);
+    return status;
+  }
+
+ private:
+  // Reads every entry of the open folder; false when it cannot be listed.
+  bool list(int fd, Listing& listing) {
+    listing.names.clear();
+    listing.entries.clear();
+    listing.has_gitignore = false;
+    for (;;) {
+      const ssize_t got = ::getdents64(fd, buffer_.data(), buffer_.size());
+      if (got < 0) {
+        if (errno == EINTR) continue;
+        return false;
+      }
+      if (got == 0) return true;
+      for (ssize_t at = 0; at < got;) {
+        const auto* entry = reinterpret_cast<const dirent64*>(buffer_.data() + at);
+        at += entry->d_reclen;
+        const std::string_view name(entry->d_name);
+        if (name == "." || name == "..") continue;
+        if (name == ".gitignore") listing.has_gitignore = true;
+        listing.entries.push_back({listing.names.size(), name.size(), entry->d_type});
+        listing.names.append(name);
+      }
+    }
+  }
+
+  Status walk_folder(int fd, std::size_t depth) {
+    if (listings_.size() <= depth) listings_.emplace_back();
+    Listing& listing = listings_[depth];
+    if (!list(fd, listing)) return {};  // "a folder cannot be listed": skipped
+
+    bool pushed = false;
+    if (ignore_ && listing.has_gitignore) {
+      std::vector<IgnoreRule> rules = read_ignore_file_at(fd, ".gitignore");
+      if (!rules.empty()) {
+        ignore_->rules.push_folder(IgnoreList{path_, path_ + ".gitignore", std::move(rules)});
+        pushed = true;
+      }
+    }
+    Status status = visit_entries(fd, listing, depth);
+    if (pushed) ignore_->rules.pop_folder();
+    return status;
+  }
+
+  Status visit_entries(int fd, const Listing& listing, std::size_t depth) {
+    for (const Listing::Entry& entry : listing.entries) {
+      const std::string name(listing.name(entry));
+      unsigned char type = entry.type;
+      struct stat info {};
+      bool have_info = false;
+      if (type == DT_UNKNOWN) {
+        if (::fstatat(fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) continue;  // vanished: skipped
+        type = IFTODT(info.st_mode);
+        have_info = true;
+      }
+      // Symbolic links (to files or folders) and special files are neither
+      // followed nor listed.
+      Status status;
+      if (type == DT_DIR) {
+        status = enter_folder(fd, name, depth);
+      } else if (type == DT_REG) {
+        status = visit_file(fd, name, have_info ? &info : nullptr);
+      }
+      if (!status) return status;
+    }
+    return {};
+  }
+
+  Status enter_folder(int fd, const std::string& name, std::size_t depth) {
+    if (is_pruned_folder_name(name)) return {};
+    const std::size_t restore = path_.size();
+    path_ += name;
+    Status status;
+    if (!excluded(name, true)) {
+      path_ += '/';
+      const int child = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      if (child >= 0) {
+        status = walk_folder(child, depth + 1);
+        ::close(child);
+      }
+    }
+    path_.resize(restore);
+    return status;
+  }
+
+  Status visit_file(int fd, const std::string& name, const struct stat* known) {
+    const std::size_t restore = path_.size();
+    path_ += name;
+    Status status;
+    if (!excluded(name, false)) {
+      struct stat info {};
+      if (known) {
+        info = *known;
+      } else if (::fstatat(fd, name.c_str(), &info, 0) != 0) {
+        status = Error{platform::error_text(errno)};
+      }
+      if (status) visit_(WalkedFile{std::string_view(path_).substr(root_offset_), name, fd, info});
+    }
+    path_.resize(restore);
+    return status;
+  }
+
+  bool excluded(std::string_view name, bool is_folder) const {
+    return ignore_ && ignore_->rules.excludes(path_, name, is_folder);
+  }
+
+  std::optional<IgnoreSetup> ignore_;
+  const VisitFile& visit_;
+  std::string path_;  // the current entry's path from the top folder
+  std::size_t root_offset_ = 0;
+  std::deque<Listing> listings_;  // one per depth, reused; a deque keeps references stable
+  std::array<char, 64 * 1024> buffer_{};
+};
+
+}  // namespace
+
+bool is_pruned_folder_name(std::string_view name) {
+  for (std::string_view pruned : kPrunedFolders) {
+    if (name == pruned) return true;
+  }
+  return false;
+}
+
+Status walk_source_tree(const std::string& root, std::optional<IgnoreSetup> ignore, const VisitFile& visit) {
+  return SourceWalk(std::move(ignore), visit).run(root);
+}
+
+}  // namespace velloran::source
