@@ -84,9 +84,20 @@ void append_integer(std::string& out, Int value) {
   out.append(buffer, end);
 }
 
-}  // namespace
+// Hands the text written so far to the sink once it passes the piece size.
+struct Flusher {
+  const std::function<void(std::string_view)>* sink = nullptr;
+  std::size_t piece_size = 0;
 
-void append_json(std::string& out, const Json& value) {
+  void maybe_flush(std::string& out) const {
+    if (sink != nullptr && out.size() >= piece_size) {
+      (*sink)(out);
+      out.clear();
+    }
+  }
+};
+
+void write_value(std::string& out, const Json& value, const Flusher& flusher) {
   switch (value.type()) {
     case Json::value_t::null: out += "null"; break;
     case Json::value_t::boolean: out += value.get<bool>() ? "true" : "false"; break;
@@ -100,7 +111,8 @@ void append_json(std::string& out, const Json& value) {
       for (const Json& item : value) {
         if (!first) out.push_back(',');
         first = false;
-        append_json(out, item);
+        write_value(out, item, flusher);
+        flusher.maybe_flush(out);
       }
       out.push_back(']');
       break;
@@ -113,7 +125,8 @@ void append_json(std::string& out, const Json& value) {
         first = false;
         append_string(out, it.key());
         out.push_back(':');
-        append_json(out, it.value());
+        write_value(out, it.value(), flusher);
+        flusher.maybe_flush(out);
       }
       out.push_back('}');
       break;
@@ -122,8 +135,36 @@ void append_json(std::string& out, const Json& value) {
   }
 }
 
+}  // namespace
+
+void append_json(std::string& out, const Json& value) { write_value(out, value, Flusher{}); }
+
+void stream_json(const Json& value, const std::function<void(std::string_view)>& sink, std::size_t piece_size) {
+  std::string piece;
+  piece.reserve(piece_size + piece_size / 4);
+  write_value(piece, value, Flusher{&sink, piece_size});
+  if (!piece.empty()) sink(piece);
+}
+
+namespace {
+// Bytes of text held by the value: enough to reserve the output once, since
+// large answers would otherwise be copied again at every doubling.
+std::size_t text_size(const Json& value) {
+  if (value.is_string()) return value.get_ref<const std::string&>().size() + 2;
+  if (!value.is_structured()) return 8;
+  std::size_t size = 2;
+  for (auto it = value.begin(); it != value.end(); ++it) {
+    size += text_size(it.value()) + 1;
+    if (value.is_object()) size += it.key().size() + 3;
+  }
+  return size;
+}
+}  // namespace
+
 std::string to_json_text(const Json& value) {
   std::string out;
+  const std::size_t expected = text_size(value);
+  out.reserve(expected + expected / 32 + 16);
   append_json(out, value);
   return out;
 }

@@ -11,10 +11,11 @@ namespace velloran::headless {
 namespace {
 
 void write_line(std::ostream& out, std::mutex& mutex, const Json& line) {
-  std::string text = to_json_text(line);
-  text.push_back('\n');
+  // Streamed in pieces under the lock: lines never interleave, and a large
+  // answer is not held as one more whole copy.
   std::lock_guard lock(mutex);
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  stream_json(line, [&](std::string_view piece) { out.write(piece.data(), static_cast<std::streamsize>(piece.size())); });
+  out.put('\n');
   out.flush();
 }
 

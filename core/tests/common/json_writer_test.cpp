@@ -31,6 +31,16 @@ TEST(json_writer, escapes_at_every_position_of_long_text) {
   }
 }
 
+TEST(json_writer, streams_large_values_in_pieces_that_join_to_the_same_text) {
+  Json notes = Json::array();
+  for (int i = 0; i < 200; ++i) notes.push_back({{"path", "n" + std::to_string(i) + ".md"}, {"content", std::string(300, 'x')}});
+  std::string joined;
+  int pieces = 0;
+  stream_json(notes, [&](std::string_view piece) { joined += piece; ++pieces; }, 4096);
+  EXPECT_EQ(joined, notes.dump());
+  EXPECT_GT(pieces, 10);
+}
+
 TEST(json_writer, keeps_key_order) {
   Json record = Json::object();
   record["z"] = 1;
