@@ -1,5 +1,7 @@
 #include "artifact/chunk_path.h"
 
+#include <optional>
+
 #include "vault/resolver.h"
 
 namespace velloran::artifact {
@@ -7,6 +9,9 @@ namespace velloran::artifact {
 namespace fs = std::filesystem;
 
 namespace {
+
+// The system's own limit on links followed in one path lookup (Linux: 40).
+constexpr int kMaxLinkHops = 40;
 
 bool is_separator(char c) { return c == '/' || c == '\\'; }
 
@@ -23,13 +28,26 @@ bool has_parent_component(std::string_view path) {
   return false;
 }
 
-// A link at the chunk's own name would send the write through to its target;
-// that target must lie inside .velloran too.
+// Where a write at `file` lands once links at its own name are followed, a
+// dangling one included (a writer that creates a link's missing target
+// would otherwise write out there). Too many hops count as leading nowhere.
+std::optional<fs::path> link_destination(fs::path file) {
+  std::error_code ec;
+  for (int hops = 0; fs::is_symlink(fs::symlink_status(file, ec)); ++hops) {
+    const fs::path target = fs::read_symlink(file, ec);
+    if (ec || hops == kMaxLinkHops) return std::nullopt;
+    file = target.is_absolute() ? target : file.parent_path() / target;
+  }
+  fs::path real = fs::weakly_canonical(file, ec);
+  if (ec) return std::nullopt;
+  return real;
+}
+
 bool link_leads_out(const fs::path& file, const fs::path& real_dot) {
   std::error_code ec;
   if (!fs::is_symlink(fs::symlink_status(file, ec))) return false;
-  const fs::path target = fs::weakly_canonical(file, ec);
-  return ec || !vault::is_within(real_dot, target);
+  const std::optional<fs::path> destination = link_destination(file);
+  return !destination || !vault::is_within(real_dot, *destination);
 }
 
 }  // namespace

@@ -92,8 +92,17 @@ TEST(chunk_path, a_link_at_the_chunk_itself_leading_out_is_refused) {
   Sandbox box;
   box.root.write("outside.json", "keep");
   box.root.mkdir("vault/.velloran/graph");
-  fs::create_symlink(box.root.path() / "outside.json", box.dot / "graph/a.json");
-  EXPECT_EQ(save_graph_chunk(box.vault_text(), "graph/a.json", "x").error(), kChunkEscapes);
+  const fs::path graph = box.dot / "graph";
+  fs::create_symlink(box.root.path() / "outside.json", graph / "existing.json");
+  fs::create_symlink(box.root.path() / "not-yet.json", graph / "dangling.json");
+  fs::create_symlink("existing.json", graph / "chained.json");
+  fs::create_symlink("loop-b.json", graph / "loop-a.json");
+  fs::create_symlink("loop-a.json", graph / "loop-b.json");
+  const auto before = tree_of(box.root.path());
+  for (const char* path : {"graph/existing.json", "graph/dangling.json", "graph/chained.json", "graph/loop-a.json"}) {
+    EXPECT_EQ(save_graph_chunk(box.vault_text(), path, "x").error(), kChunkEscapes) << path;
+  }
+  EXPECT_EQ(tree_of(box.root.path()), before);
   EXPECT_EQ(box.root.read("outside.json"), "keep");
 }
 

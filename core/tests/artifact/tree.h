@@ -11,7 +11,7 @@ namespace velloran::testing {
 inline std::set<std::string> tree_of(const std::filesystem::path& root) {
   std::set<std::string> paths;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-    paths.insert(std::filesystem::relative(entry.path(), root).string());
+    paths.insert(entry.path().lexically_relative(root).string());
   }
   return paths;
 }
