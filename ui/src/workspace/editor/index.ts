@@ -1,0 +1,10 @@
+export { MARKDOWN_FORMATS, formatTransaction, type MarkdownFormat } from './formats';
+export { MarkdownEditor, type MarkdownEditorProps } from './MarkdownEditor';
+export { MarkdownEditorEngine, type MarkdownEditorHandle } from './MarkdownEditorEngine';
+export { MarkdownToolbar } from './MarkdownToolbar';
+export { TopBar, type TopBarProps } from './TopBar';
+export { EditorPanel, type EditorPanelProps } from './EditorPanel';
+export { EditorSession, type EditorSessionState } from './EditorSession';
+export { useEditorSession } from './useEditorSession';
+export { navigateToOutlineEntry, EDITOR_FALLBACK_DELAY_MS, type EditorKind, type EditorMode } from './outlineNavigation';
+export { clampLineNumber } from './lineTarget';

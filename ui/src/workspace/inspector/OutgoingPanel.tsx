@@ -1,0 +1,32 @@
+import { ArrowUpRight } from 'lucide-react';
+import type { OutgoingLink } from './inspectorData';
+import { InspectorPanel } from './InspectorPanel';
+
+export interface OutgoingPanelProps {
+  links: readonly OutgoingLink[];
+}
+
+/** The wikilink targets of the active note; unresolved ones are marked. */
+export function OutgoingPanel({ links }: OutgoingPanelProps) {
+  return (
+    <InspectorPanel title="Outgoing" Icon={ArrowUpRight}>
+      {links.length === 0 ? (
+        <p className="panelEmpty">No outgoing links.</p>
+      ) : (
+        <div className="pillList">
+          {links.map(({ target, unresolved }) =>
+            unresolved ? (
+              <span key={target} className="pill pillWarn" title="Unresolved — no note with this title">
+                {target} · ?
+              </span>
+            ) : (
+              <span key={target} className="pill">
+                {target}
+              </span>
+            ),
+          )}
+        </div>
+      )}
+    </InspectorPanel>
+  );
+}

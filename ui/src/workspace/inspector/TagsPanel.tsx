@@ -1,0 +1,25 @@
+import { Hash } from 'lucide-react';
+import { InspectorPanel } from './InspectorPanel';
+
+export interface TagsPanelProps {
+  tags: readonly string[];
+}
+
+/** The tags of the active note. */
+export function TagsPanel({ tags }: TagsPanelProps) {
+  return (
+    <InspectorPanel title="Tags" Icon={Hash}>
+      {tags.length === 0 ? (
+        <p className="panelEmpty">No tags in this note.</p>
+      ) : (
+        <div className="pillList">
+          {tags.map((tag) => (
+            <span key={tag} className="tag">
+              #{tag}
+            </span>
+          ))}
+        </div>
+      )}
+    </InspectorPanel>
+  );
+}
