@@ -1,4 +1,5 @@
 import { compareText } from './collation';
+import { nodeDegrees } from './graphIndex';
 import type { GraphEdge, GraphNode, KnowledgeGraph } from './types';
 
 /** Counts of a graph; `communities` counts distinct community labels. */
@@ -21,16 +22,6 @@ export function communityKey(node: CommunityCarrier): string {
   return node.community !== undefined ? String(node.community) : (node.communityName ?? node.type);
 }
 
-/** Degree of every edge end; a self loop counts twice. Ends need not be nodes of the graph. */
-export function countDegrees(edges: readonly GraphEdge[]): Map<string, number> {
-  const degrees = new Map<string, number>();
-  for (const edge of edges) {
-    degrees.set(edge.source, (degrees.get(edge.source) ?? 0) + 1);
-    degrees.set(edge.target, (degrees.get(edge.target) ?? 0) + 1);
-  }
-  return degrees;
-}
-
 /** Statistics of a graph; an edge counts under its provenance even when an end is missing. */
 export function graphStats(graph: KnowledgeGraph): GraphStats {
   const byProvenance = { extracted: 0, inferred: 0, manual: 0 };
@@ -48,9 +39,18 @@ export function graphStats(graph: KnowledgeGraph): GraphStats {
 
 /** The `count` nodes of highest degree; ties go by label in locale order, then graph order. */
 export function topHubs(graph: KnowledgeGraph, count: number): GraphNode[] {
-  const degrees = countDegrees(graph.edges);
-  const degreeOf = (node: GraphNode) => degrees.get(node.id) ?? 0;
-  return firstInOrder(graph.nodes, count, (a, b) => degreeOf(b) - degreeOf(a) || compareText(a.label, b.label));
+  return rankHubs(graph.nodes, nodeDegrees(graph), count);
+}
+
+/** `topHubs` for nodes whose degrees (aligned with the list) are already known. */
+export function rankHubs(nodes: readonly GraphNode[], degrees: ArrayLike<number>, count: number): GraphNode[] {
+  const positions = Array.from(nodes, (_node, position) => position);
+  const best = firstInOrder(
+    positions,
+    count,
+    (a, b) => degrees[b] - degrees[a] || compareText(nodes[a].label, nodes[b].label),
+  );
+  return best.map((position) => nodes[position]);
 }
 
 /**
@@ -76,9 +76,8 @@ export function withDegrees(
   draw: KnowledgeGraph,
   centreId?: string | null,
 ): { nodes: NodeWithDegree[]; edges: GraphEdge[] } {
-  const degrees = countDegrees(draw.edges);
-  const withDegree = (node: GraphNode): NodeWithDegree => ({ ...node, degree: degrees.get(node.id) ?? 0 });
-  const centre = draw.nodes.filter((node) => centreId && node.id === centreId);
-  const others = draw.nodes.filter((node) => !(centreId && node.id === centreId));
-  return { nodes: [...centre, ...others].map(withDegree), edges: draw.edges };
+  const degrees = nodeDegrees(draw);
+  const nodes = draw.nodes.map((node, position): NodeWithDegree => ({ ...node, degree: degrees[position] }));
+  const isCentre = (node: GraphNode) => Boolean(centreId) && node.id === centreId;
+  return { nodes: [...nodes.filter(isCentre), ...nodes.filter((node) => !isCentre(node))], edges: draw.edges };
 }

@@ -1,3 +1,4 @@
+import { indexGraph } from './graphIndex';
 import { nodeOrigin } from './graphModel';
 import type { GraphNode, KnowledgeGraph } from './types';
 
@@ -17,9 +18,8 @@ function allowance(list: readonly string[]): (value: string) => boolean {
 }
 
 function matchesQuery(node: GraphNode, query: string): boolean {
-  return [node.label, node.path, node.sourcePath, node.communityName].some(
-    (field) => field !== undefined && field.toLowerCase().includes(query),
-  );
+  const contains = (field: string | undefined) => field !== undefined && field.toLowerCase().includes(query);
+  return contains(node.label) || contains(node.path) || contains(node.sourcePath) || contains(node.communityName);
 }
 
 /**
@@ -27,32 +27,43 @@ function matchesQuery(node: GraphNode, query: string): boolean {
  * are linked to another matching node remain, unless no matching node is linked at all.
  */
 export function filterGraph(graph: KnowledgeGraph, filter: GraphFilter): KnowledgeGraph {
+  return filterWithDegrees(graph, filter).graph;
+}
+
+/** `filterGraph`, with each remaining node's degree in the result (aligned with its nodes). */
+export function filterWithDegrees(graph: KnowledgeGraph, filter: GraphFilter): { graph: KnowledgeGraph; degrees: Int32Array } {
   const query = filter.query.trim().toLowerCase();
   const typeAllowed = allowance(filter.nodeTypes);
   const originAllowed = allowance(filter.origins);
   const edgeTypeAllowed = allowance(filter.edgeTypes);
   const provenanceAllowed = allowance(filter.provenances);
-  const passing = new Set<string>();
-  for (const node of graph.nodes) {
-    if (!typeAllowed(node.type) || !originAllowed(nodeOrigin(node))) continue;
-    if (query === '' || matchesQuery(node, query)) passing.add(node.id);
-  }
-  const edges = graph.edges.filter(
-    (edge) =>
-      passing.has(edge.source) &&
-      passing.has(edge.target) &&
-      edgeTypeAllowed(edge.type) &&
-      provenanceAllowed(edge.provenance),
+  const index = indexGraph(graph.nodes, graph.edges);
+  const passes = graph.nodes.map(
+    (node) => typeAllowed(node.type) && originAllowed(nodeOrigin(node)) && (query === '' || matchesQuery(node, query)),
   );
-  const remaining = query === '' || edges.length === 0 ? passing : edgeEnds(edges);
-  return { nodes: graph.nodes.filter((node) => remaining.has(node.id)), edges };
-}
-
-function edgeEnds(edges: KnowledgeGraph['edges']): Set<string> {
-  const ends = new Set<string>();
-  for (const edge of edges) {
-    ends.add(edge.source);
-    ends.add(edge.target);
+  const degrees = new Int32Array(graph.nodes.length);
+  const edges = graph.edges.filter((edge, position) => {
+    const source = index.source[position];
+    const target = index.target[position];
+    if (source < 0 || target < 0 || !passes[source] || !passes[target]) return false;
+    if (!edgeTypeAllowed(edge.type) || !provenanceAllowed(edge.provenance)) return false;
+    degrees[source] += 1;
+    degrees[target] += 1;
+    return true;
+  });
+  // With a query, a node stays only as the end of a passing edge (one with a degree), unless
+  // no edge passed at all.
+  const onlyLinked = query !== '' && edges.length > 0;
+  if (edges.length === graph.edges.length && (onlyLinked ? degrees.every((d) => d > 0) : passes.every(Boolean))) {
+    // Nothing was dropped: the graph itself is the result, and its index stays shared.
+    return { graph, degrees };
   }
-  return ends;
+  const nodes: GraphNode[] = [];
+  const keptDegrees = new Int32Array(graph.nodes.length);
+  graph.nodes.forEach((node, position) => {
+    if (!passes[position] || (onlyLinked && degrees[position] === 0)) return;
+    keptDegrees[nodes.length] = degrees[position];
+    nodes.push(node);
+  });
+  return { graph: { nodes, edges }, degrees: keptDegrees.subarray(0, nodes.length) };
 }

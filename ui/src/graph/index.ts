@@ -27,7 +27,6 @@ export {
   topHubs,
   communityKey,
   withDegrees,
-  countDegrees,
   type GraphStats,
   type CommunityCarrier,
   type NodeWithDegree,
@@ -62,3 +61,16 @@ export {
   type Invoke,
   type SaverClock,
 } from './artifactSaver';
+export { extractSource } from './sourceExtract';
+export { extractImports } from './sourceImports';
+export { extractSymbols } from './sourceSymbols';
+export { detectCalls } from './sourceCalls';
+export { buildSourceGraph, countSymbolNodes } from './sourceGraph';
+export type {
+  SourceFileRecord,
+  SourceIndexRecord,
+  ImportRecord,
+  ExtractedSymbol,
+  SymbolRecord,
+  ExtractionResult,
+} from './sourceTypes';

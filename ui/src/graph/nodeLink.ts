@@ -50,22 +50,44 @@ export function toNodeLinkNode(node: GraphNode): NodeLinkNode {
     source_location: node.sourceLine ?? '',
     community: node.community,
     community_name: node.communityName,
-    velloran_meta: { ...node.meta },
+    velloran_meta: node.meta,
   };
 }
 
+const CONFIDENCE = new Map([
+  ['extracted', 'EXTRACTED'],
+  ['inferred', 'INFERRED'],
+  ['manual', 'MANUAL'],
+]);
+
 /** The link record of an edge; `source_file` is left out when the edge has no source path. */
 export function toNodeLinkLink(edge: GraphEdge): NodeLinkLink {
-  const head = {
-    id: edge.id,
-    source: edge.source,
-    target: edge.target,
-    relation: edge.type,
-    confidence: edge.provenance.toUpperCase(),
-    confidence_score: edge.confidence,
-  };
-  const tail = { source_location: edge.sourceLine ?? edge.heading ?? '', heading: edge.heading ?? '' };
-  return edge.sourcePath === undefined ? { ...head, ...tail } : { ...head, source_file: edge.sourcePath, ...tail };
+  const confidence = CONFIDENCE.get(edge.provenance) ?? edge.provenance.toUpperCase();
+  const sourceLocation = edge.sourceLine ?? edge.heading ?? '';
+  const heading = edge.heading ?? '';
+  // Two literals rather than a spread keep the key order and stay cheap for large graphs.
+  return edge.sourcePath === undefined
+    ? {
+        id: edge.id,
+        source: edge.source,
+        target: edge.target,
+        relation: edge.type,
+        confidence,
+        confidence_score: edge.confidence,
+        source_location: sourceLocation,
+        heading,
+      }
+    : {
+        id: edge.id,
+        source: edge.source,
+        target: edge.target,
+        relation: edge.type,
+        confidence,
+        confidence_score: edge.confidence,
+        source_file: edge.sourcePath,
+        source_location: sourceLocation,
+        heading,
+      };
 }
 
 /** The node-link form of a graph; edges are kept even when an end is not a node. */

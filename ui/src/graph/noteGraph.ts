@@ -2,7 +2,7 @@ import { noteBucket } from './graphModel';
 import { noteNodeType, readGraphProperties } from './graphProperties';
 import { extractTags } from './tags';
 import type { GraphEdge, GraphNode, KnowledgeGraph, Note, NoteMeta, TagMeta } from './types';
-import { buildTitleIndex, extractWikilinks, resolveWikilink } from './wikilinks';
+import { extractWikilinks } from './wikilinks';
 
 const DEFAULT_COMMUNITY_NAME = 'Vault Notes';
 
@@ -16,35 +16,81 @@ export function noteNodeId(noteId: string): string {
  * `tagged_with` edges, in one pass over the notes. Ids put twice replace the earlier value in place.
  */
 export function buildNoteGraph(notes: readonly Note[]): KnowledgeGraph {
-  const titles = buildTitleIndex(notes);
-  const nodes = new Map<string, GraphNode>();
-  const edges = new Map<string, GraphEdge>();
-  for (const note of notes) {
+  // Each note's node id is built once and shared by its node and every edge that ends at it.
+  const nodeIds = notes.map((note) => noteNodeId(note.id));
+  const titleIndex = new Map<string, number>();
+  notes.forEach((note, index) => titleIndex.set(note.title, index));
+  const { nodeIdsUnique, edgeIdsUnique } = idUniqueness(notes);
+  const nodes = new ById<GraphNode>(nodeIdsUnique);
+  const edges = new ById<GraphEdge>(edgeIdsUnique);
+  const tagIds = new Map<string, string>();
+  notes.forEach((note, index) => {
     const targets = extractWikilinks(note.content);
     const tags = extractTags(note.content);
-    const sourceId = noteNodeId(note.id);
-    nodes.set(sourceId, noteNode(note, targets.length, tags.length));
+    const sourceId = nodeIds[index];
+    nodes.put(noteNode(note, sourceId, targets.length, tags.length));
+    const linkPrefix = `edge:${note.id}:links_to:`;
     for (const target of targets) {
-      const linked = resolveWikilink(titles, target);
-      if (!linked) continue;
-      const edgeId = `edge:${note.id}:links_to:${linked.id}`;
-      edges.set(edgeId, noteEdge(edgeId, sourceId, noteNodeId(linked.id), 'links_to', note.path));
+      // The empty target ("[[   ]]") never names a note.
+      const linked = target === '' ? undefined : titleIndex.get(target);
+      if (linked === undefined) continue;
+      edges.put(noteEdge(linkPrefix + notes[linked].id, sourceId, nodeIds[linked], 'links_to', note.path));
     }
+    const tagPrefix = `edge:${note.id}:tagged_with:`;
     for (const tag of tags) {
-      const tagId = `tag:${tag}`;
-      if (!nodes.has(tagId)) nodes.set(tagId, tagNode(tagId, tag, note.path));
-      const edgeId = `edge:${note.id}:tagged_with:${tag}`;
-      edges.set(edgeId, noteEdge(edgeId, sourceId, tagId, 'tagged_with', note.path));
+      let tagId = tagIds.get(tag);
+      if (tagId === undefined) {
+        tagId = `tag:${tag}`;
+        tagIds.set(tag, tagId);
+        nodes.put(tagNode(tagId, tag, note.path));
+      }
+      edges.put(noteEdge(tagPrefix + tag, sourceId, tagId, 'tagged_with', note.path));
     }
-  }
-  return { nodes: [...nodes.values()], edges: [...edges.values()] };
+  });
+  return { nodes: nodes.values(), edges: edges.values() };
 }
 
-function noteNode(note: Note, links: number, tags: number): GraphNode {
+/**
+ * Whether ids can repeat. Node ids repeat only when note ids do. Edge ids are built by joining
+ * ids with ":"; without a ":" inside any note id (tags never hold one) distinct notes and targets
+ * always give distinct edge ids. Knowing this lets the builder skip hashing every id.
+ */
+function idUniqueness(notes: readonly Note[]): { nodeIdsUnique: boolean; edgeIdsUnique: boolean } {
+  const ids = new Set<string>();
+  let colonFree = true;
+  for (const note of notes) {
+    ids.add(note.id);
+    if (colonFree && note.id.includes(':')) colonFree = false;
+  }
+  const nodeIdsUnique = ids.size === notes.length;
+  return { nodeIdsUnique, edgeIdsUnique: nodeIdsUnique && colonFree };
+}
+
+/** Items in insertion order, where putting an id already present replaces the item in place. */
+class ById<T extends { id: string }> {
+  private readonly list: T[] = [];
+  private readonly byId: Map<string, T> | null;
+
+  /** With `idsUnique`, every id is known to be new and no lookup is needed. */
+  constructor(idsUnique: boolean) {
+    this.byId = idsUnique ? null : new Map();
+  }
+
+  put(item: T): void {
+    if (this.byId) this.byId.set(item.id, item);
+    else this.list.push(item);
+  }
+
+  values(): T[] {
+    return this.byId ? [...this.byId.values()] : this.list;
+  }
+}
+
+function noteNode(note: Note, id: string, links: number, tags: number): GraphNode {
   const properties = readGraphProperties(note.content);
   const meta: NoteMeta = { links, tags };
   return {
-    id: noteNodeId(note.id),
+    id,
     type: noteNodeType(properties),
     label: note.title,
     path: note.path,

@@ -1,3 +1,4 @@
+import { indexGraph, type GraphIndex } from './graphIndex';
 import type { GraphEdge, GraphNode, KnowledgeGraph } from './types';
 
 export interface PathResult {
@@ -18,16 +19,13 @@ function notFound(): PathResult {
  * paths the first in search order wins, with neighbours taken in the graph's edge order.
  */
 export function findPath(graph: KnowledgeGraph, fromId: string, toId: string, maxEdges = MAX_PATH_EDGES): PathResult {
-  const indexOf = new Map<string, number>();
-  graph.nodes.forEach((node, index) => {
-    if (!indexOf.has(node.id)) indexOf.set(node.id, index);
-  });
-  const from = indexOf.get(fromId);
-  const to = indexOf.get(toId);
+  const index = indexGraph(graph.nodes, graph.edges);
+  const from = index.indexOf.get(fromId);
+  const to = index.indexOf.get(toId);
   if (from === undefined || to === undefined) return notFound();
   if (from === to) return { found: true, nodes: [graph.nodes[from]], edges: [] };
 
-  const adjacency = buildAdjacency(graph, indexOf);
+  const adjacency = buildAdjacency(graph, index);
   const parentNode = new Int32Array(graph.nodes.length).fill(-1);
   const parentEdge = new Int32Array(graph.nodes.length).fill(-1);
   const depth = new Int32Array(graph.nodes.length);
@@ -62,30 +60,26 @@ interface Adjacency {
  * Both directions of every edge, each node's entries in edge order. An edge with an end that is
  * not a node is left out: such an end could only be a dead end of the search.
  */
-function buildAdjacency(graph: KnowledgeGraph, indexOf: Map<string, number>): Adjacency {
-  const ends = new Int32Array(graph.edges.length * 2);
+function buildAdjacency(graph: KnowledgeGraph, index: GraphIndex): Adjacency {
+  const { source: sources, target: targets } = index;
   const offsets = new Int32Array(graph.nodes.length + 1);
-  graph.edges.forEach((edge, index) => {
-    const source = indexOf.get(edge.source) ?? -1;
-    const target = indexOf.get(edge.target) ?? -1;
-    ends[index * 2] = source;
-    ends[index * 2 + 1] = target;
-    if (source < 0 || target < 0) return;
-    offsets[source + 1] += 1;
-    offsets[target + 1] += 1;
-  });
+  for (let edge = 0; edge < graph.edges.length; edge += 1) {
+    if (sources[edge] < 0 || targets[edge] < 0) continue;
+    offsets[sources[edge] + 1] += 1;
+    offsets[targets[edge] + 1] += 1;
+  }
   for (let node = 0; node < graph.nodes.length; node += 1) offsets[node + 1] += offsets[node];
   const fill = offsets.slice(0, graph.nodes.length);
   const neighbours = new Int32Array(offsets[graph.nodes.length]);
   const edges = new Int32Array(offsets[graph.nodes.length]);
-  for (let index = 0; index < graph.edges.length; index += 1) {
-    const source = ends[index * 2];
-    const target = ends[index * 2 + 1];
+  for (let edge = 0; edge < graph.edges.length; edge += 1) {
+    const source = sources[edge];
+    const target = targets[edge];
     if (source < 0 || target < 0) continue;
     neighbours[fill[source]] = target;
-    edges[fill[source]++] = index;
+    edges[fill[source]++] = edge;
     neighbours[fill[target]] = source;
-    edges[fill[target]++] = index;
+    edges[fill[target]++] = edge;
   }
   return { offsets, neighbours, edges };
 }

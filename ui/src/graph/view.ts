@@ -1,6 +1,6 @@
-import { communityKey, graphStats, topHubs, type GraphStats } from './analysis';
+import { communityKey, graphStats, rankHubs, topHubs, type GraphStats } from './analysis';
 import { capDrawGraph } from './drawCap';
-import { filterGraph } from './filter';
+import { filterWithDegrees } from './filter';
 import { localNeighbourhood } from './neighbourhood';
 import { findPath, MAX_PATH_EDGES, type PathResult } from './path';
 import type { EdgeType, GraphNode, KnowledgeGraph, NodeType, Provenance } from './types';
@@ -54,7 +54,7 @@ export function computeGraphView(graph: KnowledgeGraph, request: GraphViewReques
     request.graphMode === 'local' && request.activeNodeId
       ? localNeighbourhood(graph, request.activeNodeId, request.graphDepth)
       : graph;
-  const filtered = filterGraph(start, {
+  const { graph: filtered, degrees: filteredDegrees } = filterWithDegrees(start, {
     query: request.graphQuery,
     nodeTypes: [request.graphNodeType],
     edgeTypes: [request.graphEdgeType],
@@ -73,16 +73,9 @@ export function computeGraphView(graph: KnowledgeGraph, request: GraphViewReques
     pathSourceId && pathTargetId && pathSourceId !== pathTargetId
       ? findPath(visible, pathSourceId, pathTargetId, MAX_PATH_EDGES)
       : null;
-  return {
-    filtered,
-    visible,
-    draw,
-    overflowByNodeId,
-    capped,
-    drawStats: graphStats(draw),
-    hubs: topHubs(draw, HUB_COUNT),
-    path,
-  };
+  // In the common case nothing is hidden or capped, and the filter already counted the degrees.
+  const hubs = draw === filtered ? rankHubs(draw.nodes, filteredDegrees, HUB_COUNT) : topHubs(draw, HUB_COUNT);
+  return { filtered, visible, draw, overflowByNodeId, capped, drawStats: graphStats(draw), hubs, path };
 }
 
 function withoutHiddenCommunities(graph: KnowledgeGraph, hidden: readonly string[]): KnowledgeGraph {

@@ -82,4 +82,13 @@ describe('computeGraphView', () => {
     expect(result.draw.edges).toEqual([]);
     expect(result.path?.edges).toHaveLength(2);
   });
+
+  it('gives each graph its own index when graphs share their node list', () => {
+    const first = graph('note:a>note:b');
+    const second = { nodes: first.nodes, edges: [] };
+    const request = { ...GLOBAL, pathSourceId: 'note:a', pathTargetId: 'note:b' };
+    expect(computeGraphView(first, request).path?.found).toBe(true);
+    expect(computeGraphView(second, request).path?.found).toBe(false);
+    expect(computeGraphView(first, request).path?.found).toBe(true);
+  });
 });
