@@ -64,3 +64,9 @@ velloran_add_fuzz_target(resolver_fuzz
   SOURCES   core/src/vault/resolver.cpp
   LIBRARIES core_common
   CORPUS    core/fuzz/corpus/resolver)
+
+velloran_add_fuzz_target(chunk_path_fuzz
+  HARNESS   core/fuzz/chunk_path_fuzz.cpp
+  SOURCES   core/src/artifact/chunk_path.cpp core/src/vault/resolver.cpp
+  LIBRARIES core_common
+  CORPUS    core/fuzz/corpus/chunk_path)
