@@ -31,9 +31,8 @@ export function indexGraph(nodes: readonly GraphNode[], edges: readonly GraphEdg
 
 function buildIndex(nodes: readonly GraphNode[], edges: readonly GraphEdge[]): GraphIndex {
   const indexOf = new Map<string, number>();
-  nodes.forEach((node, position) => {
-    if (!indexOf.has(node.id)) indexOf.set(node.id, position);
-  });
+  // Backwards, so that the first of several nodes with one id is the one that stays.
+  for (let position = nodes.length - 1; position >= 0; position -= 1) indexOf.set(nodes[position].id, position);
   const source = new Int32Array(edges.length);
   const target = new Int32Array(edges.length);
   edges.forEach((edge, position) => {
@@ -47,7 +46,8 @@ function buildIndex(nodes: readonly GraphNode[], edges: readonly GraphEdge[]): G
  * The degree of each node (aligned with the node list) over the graph's edges; a self loop
  * counts twice, and nodes that share an id share its degree.
  */
-export function nodeDegrees(graph: KnowledgeGraph, index = indexGraph(graph.nodes, graph.edges)): Int32Array {
+export function nodeDegrees(graph: KnowledgeGraph): Int32Array {
+  const index = indexGraph(graph.nodes, graph.edges);
   const degrees = new Int32Array(graph.nodes.length);
   for (let edge = 0; edge < graph.edges.length; edge += 1) {
     if (index.source[edge] >= 0) degrees[index.source[edge]] += 1;
@@ -57,7 +57,7 @@ export function nodeDegrees(graph: KnowledgeGraph, index = indexGraph(graph.node
 }
 
 /** Gives every later node with an already used id the value of the first one. */
-export function spreadToDuplicates(nodes: readonly GraphNode[], indexOf: Map<string, number>, values: Int32Array): Int32Array {
+function spreadToDuplicates(nodes: readonly GraphNode[], indexOf: Map<string, number>, values: Int32Array): Int32Array {
   if (indexOf.size === nodes.length) return values;
   nodes.forEach((node, position) => {
     values[position] = values[indexOf.get(node.id)!];

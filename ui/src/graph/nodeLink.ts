@@ -62,32 +62,17 @@ const CONFIDENCE = new Map([
 
 /** The link record of an edge; `source_file` is left out when the edge has no source path. */
 export function toNodeLinkLink(edge: GraphEdge): NodeLinkLink {
-  const confidence = CONFIDENCE.get(edge.provenance) ?? edge.provenance.toUpperCase();
-  const sourceLocation = edge.sourceLine ?? edge.heading ?? '';
-  const heading = edge.heading ?? '';
-  // Two literals rather than a spread keep the key order and stay cheap for large graphs.
-  return edge.sourcePath === undefined
-    ? {
-        id: edge.id,
-        source: edge.source,
-        target: edge.target,
-        relation: edge.type,
-        confidence,
-        confidence_score: edge.confidence,
-        source_location: sourceLocation,
-        heading,
-      }
-    : {
-        id: edge.id,
-        source: edge.source,
-        target: edge.target,
-        relation: edge.type,
-        confidence,
-        confidence_score: edge.confidence,
-        source_file: edge.sourcePath,
-        source_location: sourceLocation,
-        heading,
-      };
+  const link: Omit<NodeLinkLink, 'source_location' | 'heading'> = {
+    id: edge.id,
+    source: edge.source,
+    target: edge.target,
+    relation: edge.type,
+    confidence: CONFIDENCE.get(edge.provenance) ?? edge.provenance.toUpperCase(),
+    confidence_score: edge.confidence,
+  };
+  // Keys are added in record order, so `source_file` (when present) precedes the location.
+  if (edge.sourcePath !== undefined) link.source_file = edge.sourcePath;
+  return Object.assign(link, { source_location: edge.sourceLine ?? edge.heading ?? '', heading: edge.heading ?? '' });
 }
 
 /** The node-link form of a graph; edges are kept even when an end is not a node. */
