@@ -18,16 +18,10 @@ namespace {
 // seconds on a cold desktop; past this the fallback is tried instead.
 constexpr int kShowItemsTimeoutMs = 10000;
 
-template <class T>
-struct GFree {
-  void operator()(T* pointer) const { g_free(pointer); }
+struct TextFree {
+  void operator()(gchar* text) const { g_free(text); }
 };
-using OwnedText = std::unique_ptr<gchar, GFree<gchar>>;
-
-struct ErrorFree {
-  void operator()(GError* error) const { g_error_free(error); }
-};
-using GErrorPtr = std::unique_ptr<GError, ErrorFree>;
+using OwnedText = std::unique_ptr<gchar, TextFree>;
 
 std::string file_uri(const fs::path& path) {
   std::error_code ec;
@@ -42,30 +36,24 @@ std::string file_uri(const fs::path& path) {
 bool show_items_over_dbus(GDBusConnection* bus, const std::string& item_uri) {
   if (bus == nullptr) return false;
   const gchar* uris[] = {item_uri.c_str(), nullptr};
-  GError* raw_error = nullptr;
+  // Why it failed does not matter: any failure means trying the fallback.
   GVariant* reply = g_dbus_connection_call_sync(
       bus, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1",
       "ShowItems", g_variant_new("(^ass)", uris, ""), nullptr, G_DBUS_CALL_FLAGS_NONE, kShowItemsTimeoutMs, nullptr,
-      &raw_error);
-  GErrorPtr error(raw_error);
+      nullptr);
   if (reply == nullptr) return false;
   g_variant_unref(reply);
   return true;
 }
 
 bool open_with_default_application(const std::string& folder_uri) {
-  GError* raw_error = nullptr;
-  const bool launched = g_app_info_launch_default_for_uri(folder_uri.c_str(), nullptr, &raw_error);
-  GErrorPtr error(raw_error);
-  return launched;
+  return g_app_info_launch_default_for_uri(folder_uri.c_str(), nullptr, nullptr);
 }
 
 RevealMethods desktop_reveal_methods() {
   return {
       [](const std::string& item_uri) {
-        GError* raw_error = nullptr;
-        GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &raw_error);
-        GErrorPtr error(raw_error);
+        GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
         const bool shown = show_items_over_dbus(bus, item_uri);
         if (bus != nullptr) g_object_unref(bus);
         return shown;
