@@ -81,5 +81,16 @@ function prefixLines(
     const filler = line.text.length === marks ? EMPTY_LINE_TEXT : '';
     changes.push({ from: line.from, to: line.from + marks, insert: rule.prefix + filler });
   }
-  return { changes, userEvent: 'input.format' };
+  // The selection moves past an inserted prefix, and a selection that starts at a line's
+  // start takes in that line's prefix, so whole selected lines stay selected.
+  const changeSet = state.changes(changes);
+  const main = state.selection.main;
+  const start = changeSet.mapPos(main.from, main.empty ? 1 : -1);
+  const end = changeSet.mapPos(main.to, 1);
+  const forward = main.anchor <= main.head;
+  return {
+    changes: changeSet,
+    selection: forward ? { anchor: start, head: end } : { anchor: end, head: start },
+    userEvent: 'input.format',
+  };
 }

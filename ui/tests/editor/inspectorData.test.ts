@@ -1,0 +1,49 @@
+import { describe, expect, it } from 'vitest';
+import { findBacklinks, findUnresolvedLinks, type Note } from '../../src/graph';
+import { inspectorData } from '../../src/workspace/inspector';
+
+const note = (title: string, content: string): Note => ({
+  id: `${title}.md`,
+  title,
+  path: `${title}.md`,
+  content,
+  updatedAt: '2024-01-01T00:00:00.000Z',
+});
+
+const home = note('Home', '# Home\n\nSee [[Product Plan]] and [[wikilinks]].\n\n## Start here\n\n- Add a tag like #idea or #todo\n');
+const plan = note('Product Plan', '# Product Plan\n\n- [[Backlinks]] and [[Home|home]]\n');
+const backlinks = note('Backlinks', 'Computed from [[Home]] and [[ Home ]].\n');
+const notes = [home, plan, backlinks];
+
+describe('inspector data', () => {
+  it('lists outline, backlinks in list order, outgoing links with unresolved marked, and tags', () => {
+    expect(inspectorData(notes, home)).toEqual({
+      outline: [
+        { depth: 1, label: 'Home', slug: 'home', line: 1 },
+        { depth: 2, label: 'Start here', slug: 'start-here', line: 5 },
+      ],
+      backlinks: [plan, backlinks],
+      outgoing: [
+        { target: 'Product Plan', unresolved: false },
+        { target: 'wikilinks', unresolved: true },
+      ],
+      tags: ['idea', 'todo'],
+    });
+  });
+
+  it('agrees with the link functions of the graph core after notes change', () => {
+    const edited = note('Product Plan', 'No links now, but [[Missing]]');
+    const changed = [home, edited, backlinks];
+    for (const active of changed) {
+      const data = inspectorData(changed, active);
+      expect(data.backlinks).toEqual(findBacklinks(changed, active.title));
+      expect(data.outgoing.filter((link) => link.unresolved).map((link) => link.target)).toEqual(
+        findUnresolvedLinks(changed, active.content),
+      );
+    }
+  });
+
+  it('is empty without an active note', () => {
+    expect(inspectorData(notes, null)).toEqual({ outline: [], backlinks: [], outgoing: [], tags: [] });
+  });
+});
