@@ -214,11 +214,8 @@ export class SourcePipeline {
       if (root !== null) void this.walk(root, TEXT.metadataOnly);
       return;
     }
-    this.update({
-      options: { ...options, indexFunctions },
-      functionState: 'idle',
-      progress: root === null ? this.current.progress : this.mappedText(files?.length ?? 0),
-    });
+    this.update({ options: { ...options, indexFunctions }, functionState: 'idle' });
+    if (root !== null) this.update({ progress: this.mappedText(files?.length ?? 0) });
     this.startFunctionStage();
   }
 
