@@ -12,7 +12,7 @@ int open_file(const char* path, int flags, mode_t mode) { return ::open(path, fl
 
 Syscalls& syscalls() {
   static Syscalls table{&open_file, &::write, &::fsync, &::close, &::rename, &::unlink, &::posix_spawnp,
-                        &::renameat2};
+                        &::renameat2, &::fstatat};
   return table;
 }
 

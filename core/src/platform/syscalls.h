@@ -3,6 +3,7 @@
 // test can swap one entry (say, write answering ENOSPC) and restore it after.
 
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace velloran::platform {
@@ -19,6 +20,8 @@ struct Syscalls {
                const posix_spawnattr_t* attributes, char* const argv[], char* const envp[]);
   // renameat2: renames with flags (RENAME_NOREPLACE); some file systems refuse the flags.
   int (*renameat2)(int from_dir, const char* from, int to_dir, const char* to, unsigned int flags);
+  // fstatat: an entry's metadata, relative to an open folder.
+  int (*fstatat)(int dir_fd, const char* path, struct stat* info, int flags);
 };
 
 /// The live table; tests may replace entries (see ScopedSyscall).

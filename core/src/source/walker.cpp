@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/syscalls.h"
 
 namespace velloran::source {
 
@@ -102,7 +103,7 @@ class SourceWalk {
       struct stat info {};
       bool have_info = false;
       if (type == DT_UNKNOWN) {
-        if (::fstatat(fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) continue;  // vanished: skipped
+        if (platform::syscalls().fstatat(fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) continue;  // vanished: skipped
         type = IFTODT(info.st_mode);
         have_info = true;
       }
@@ -144,7 +145,7 @@ class SourceWalk {
       struct stat info {};
       if (known) {
         info = *known;
-      } else if (::fstatat(fd, name.c_str(), &info, 0) != 0) {
+      } else if (platform::syscalls().fstatat(fd, name.c_str(), &info, 0) != 0) {
         status = Error{platform::error_text(errno)};
       }
       if (status) visit_(WalkedFile{std::string_view(path_).substr(root_offset_), name, fd, info});

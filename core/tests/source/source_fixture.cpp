@@ -29,6 +29,12 @@ const fs::path& isolated_config_home() {
   return config;
 }
 
+void clear_global_ignore_settings() {
+  const fs::path& config = isolated_config_home();
+  write_bytes(config / "git" / "ignore", "");
+  write_bytes(config.parent_path() / ".gitconfig", "");
+}
+
 std::string git_raw(const fs::path& folder, const std::vector<std::string>& args, bool must_succeed) {
   isolated_config_home();
   std::vector<std::string> argv{"git", "-C", folder.string()};

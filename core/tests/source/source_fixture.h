@@ -15,6 +15,10 @@ namespace velloran::testing {
 /// Returns the XDG_CONFIG_HOME folder.
 const std::filesystem::path& isolated_config_home();
 
+/// Empties the global excludes file and the user's git configuration, so a
+/// test that set them leaves nothing behind.
+void clear_global_ignore_settings();
+
 /// Runs `git -C folder args...` and answers its raw standard output; throws
 /// when git fails, unless `must_succeed` is false (check-ignore exits 1 when
 /// nothing is ignored).
