@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "common/text.h"
 
 namespace velloran {
@@ -42,12 +46,30 @@ void append_escape(std::string& out, unsigned char c) {
   }
 }
 
+#ifdef __SSE2__
+// True when any of the sixteen bytes at `p` needs escaping.
+bool block_needs_escape(const char* p) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  // Bytes below 0x20 (compared unsigned: bytes >= 0x80 are never controls).
+  const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(0x1F)), bytes);
+  const __m128i quote = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"'));
+  const __m128i backslash = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'));
+  return _mm_movemask_epi8(_mm_or_si128(control, _mm_or_si128(quote, backslash))) != 0;
+}
+#endif
+
 void append_escaped(std::string& out, const char* data, std::size_t size) {
   out.push_back('"');
   std::size_t run = 0;
   std::size_t i = 0;
   while (i < size) {
-    // Most text needs no escaping: step over it eight bytes at a time.
+    // Most text needs no escaping: step over it sixteen or eight bytes at a time.
+#ifdef __SSE2__
+    if (i + 16 <= size && !block_needs_escape(data + i)) {
+      i += 16;
+      continue;
+    }
+#endif
     if (i + 8 <= size) {
       std::uint64_t word;
       std::memcpy(&word, data + i, 8);

@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace velloran {
 
 namespace {
@@ -43,7 +47,13 @@ std::size_t first_invalid(std::string_view bytes, std::size_t from) {
   const std::size_t size = bytes.size();
   std::size_t i = from;
   while (i < size) {
-    // Plain ASCII dominates notes and code: skip it eight bytes at a time.
+    // Plain ASCII dominates notes and code: skip it sixteen or eight bytes at a time.
+#ifdef __SSE2__
+    while (i + 16 <= size &&
+           _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i))) == 0) {
+      i += 16;
+    }
+#endif
     while (i + 8 <= size) {
       std::uint64_t word;
       std::memcpy(&word, p + i, 8);

@@ -45,28 +45,30 @@ Status LineHost::set_window_title(const std::string&, const std::string&) { retu
 std::optional<std::string> LineHost::choose_folder() { return std::nullopt; }
 
 int run_lines(std::istream& in, std::ostream& out) {
-  std::mutex out_mutex;
-  LineHost host(out, out_mutex);
-  Dispatcher dispatcher(make_command_table(), host);
+  // Watchers started by watch_vault live on their own threads until the
+  // process ends, so the host they report through is never destroyed.
+  auto* out_mutex = new std::mutex;
+  auto* host = new LineHost(out, *out_mutex);
+  Dispatcher dispatcher(make_command_table(), *host);
   std::string text;
   while (std::getline(in, text)) {
     if (text.find_first_not_of(" \t\r") == std::string::npos) continue;
     Json request = Json::parse(text, nullptr, false);
     if (request.is_discarded() || !request.is_object()) {
-      write_line(out, out_mutex, answer_line(nullptr, Reply{false, nullptr, "invalid request: expected one JSON object"}));
+      write_line(out, *out_mutex, answer_line(nullptr, Reply{false, nullptr, "invalid request: expected one JSON object"}));
       continue;
     }
     const Json id = request.value("id", Json(nullptr));
     const Json& command = request.contains("command") ? request["command"] : Json(nullptr);
     const Json& window = request.contains("window") ? request["window"] : Json("main");
     if (!command.is_string() || !window.is_string()) {
-      write_line(out, out_mutex,
+      write_line(out, *out_mutex,
                  answer_line(id, Reply{false, nullptr, "invalid request: `command` and `window` must be strings"}));
       continue;
     }
     Json args = request.contains("args") ? request["args"] : Json(nullptr);
     dispatcher.dispatch(window.get<std::string>(), command.get<std::string>(), std::move(args),
-                        [&, id](Reply reply) { write_line(out, out_mutex, answer_line(id, std::move(reply))); });
+                        [&out, out_mutex, id](Reply reply) { write_line(out, *out_mutex, answer_line(id, std::move(reply))); });
   }
   dispatcher.wait_idle();
   return 0;

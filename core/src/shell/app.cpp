@@ -87,10 +87,19 @@ void App::on_activate(GApplication* app, gpointer data) {
   if (!self->windows_->contains(kMainWindowLabel)) self->windows_->open(kMainWindowLabel);
 }
 
+void App::open_further_window() {
+  try {
+    windows_->open_session_window();
+  } catch (const std::exception& e) {
+    // The app keeps running with the windows it has.
+    std::cerr << "failed to open new window: " << e.what() << std::endl;
+  }
+}
+
 void App::install_menu() {
   static const GActionEntry actions[] = {
       {"new-window",
-       +[](GSimpleAction*, GVariant*, gpointer data) { static_cast<App*>(data)->windows_->open_session_window(); },
+       +[](GSimpleAction*, GVariant*, gpointer data) { static_cast<App*>(data)->open_further_window(); },
        nullptr, nullptr, nullptr, {}},
       {"close-window",
        +[](GSimpleAction*, GVariant*, gpointer data) {

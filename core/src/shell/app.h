@@ -34,6 +34,7 @@ class App {
   static WebKitWebView* on_automation_create_view(WebKitAutomationSession* session, gpointer self);
 
   void install_menu();
+  void open_further_window();
   void create_web_context();
   WebKitWebView* make_view(const std::string& label);
 

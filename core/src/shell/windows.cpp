@@ -1,5 +1,7 @@
 #include "shell/windows.h"
 
+#include <stdexcept>
+
 #include "bridge/window_labels.h"
 #include "platform/clock.h"
 
@@ -20,6 +22,8 @@ struct DestroyContext {
 }  // namespace
 
 AppWindow& WindowRegistry::open(const std::string& label) {
+  WebKitWebView* view = make_view_(label);
+  if (view == nullptr) throw std::runtime_error("the web view could not be created");
   GtkWidget* window = gtk_application_window_new(app_);
   gtk_window_set_title(GTK_WINDOW(window), kTitle);
   gtk_window_set_default_size(GTK_WINDOW(window), kWidth, kHeight);
@@ -29,7 +33,6 @@ AppWindow& WindowRegistry::open(const std::string& label) {
   gtk_window_set_geometry_hints(GTK_WINDOW(window), nullptr, &limits, GDK_HINT_MIN_SIZE);
   gtk_application_window_set_show_menubar(GTK_APPLICATION_WINDOW(window), TRUE);
 
-  WebKitWebView* view = make_view_(label);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
 
   AppWindow& entry = windows_[label];
