@@ -8,3 +8,6 @@ export { EditorSession, type EditorSessionState } from './EditorSession';
 export { useEditorSession } from './useEditorSession';
 export { navigateToOutlineEntry, EDITOR_FALLBACK_DELAY_MS, type EditorKind, type EditorMode } from './outlineNavigation';
 export { clampLineNumber } from './lineTarget';
+export { NoteTopBar, type NoteTopBarProps } from './NoteTopBar';
+export { NoteEditorPanel, type NoteEditorPanelProps } from './NoteEditorPanel';
+export { openLinkedNote, useEditorWorkspace, type EditorWorkspace, type EditorWorkspaceState } from './editorWorkspace';

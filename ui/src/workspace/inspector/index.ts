@@ -3,3 +3,4 @@ export { OutlinePanel, type OutlinePanelProps } from './OutlinePanel';
 export { BacklinksPanel, type BacklinksPanelProps } from './BacklinksPanel';
 export { OutgoingPanel, type OutgoingPanelProps } from './OutgoingPanel';
 export { TagsPanel, type TagsPanelProps } from './TagsPanel';
+export { NoteInspectorPanels, type NoteInspectorPanelsProps } from './NoteInspectorPanels';

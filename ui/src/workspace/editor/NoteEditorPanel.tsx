@@ -1,0 +1,45 @@
+import type { Extension } from '@codemirror/state';
+import { useCallback, useLayoutEffect, useSyncExternalStore, type ReactNode } from 'react';
+import { EditorPanel } from './EditorPanel';
+import type { EditorSession } from './EditorSession';
+import { openLinkedNote, useEditorWorkspace, type EditorWorkspace } from './editorWorkspace';
+import type { EditorMode } from './outlineNavigation';
+
+export interface NoteEditorPanelProps {
+  workspace: EditorWorkspace;
+  session: EditorSession;
+  /** The window-long "don't ask on paste" flag. */
+  suppressPastePrompt?: boolean;
+  /** Extra Markdown editor behaviour (the paste handler). Keep it stable between renders. */
+  markdownExtensions?: Extension;
+  /** The plain-text banner for the mode shown, when it applies. */
+  renderBanner?: (mode: EditorMode) => ReactNode;
+  /** The code editor surface. */
+  codeEditor?: ReactNode;
+}
+
+/** The editor panel bound to the workspace's active note and the editor session. */
+export function NoteEditorPanel({ workspace, session, suppressPastePrompt = false, ...slots }: NoteEditorPanelProps) {
+  const state = useEditorWorkspace(workspace);
+  const { kind, toolsShown } = useSyncExternalStore(session.subscribe, session.getState);
+  const note = workspace.activeNote();
+  const noteId = note?.id ?? null;
+  useLayoutEffect(() => session.noteShown(noteId), [session, noteId]);
+  const changeContent = useCallback((text: string) => workspace.replaceActiveContent(text), [workspace]);
+  const openNote = useCallback((target: string) => openLinkedNote(workspace, target), [workspace]);
+  return (
+    <EditorPanel
+      note={note}
+      mode={state.prefs.editorMode}
+      kind={kind}
+      toolsShown={toolsShown}
+      onChangeContent={changeContent}
+      onOpenNote={openNote}
+      onFormat={(format) => session.applyFormat(format)}
+      editorRef={session.attachMarkdownEditor}
+      previewRef={session.attachPreview}
+      suppressPastePrompt={suppressPastePrompt}
+      {...slots}
+    />
+  );
+}

@@ -1,0 +1,39 @@
+import { useSyncExternalStore } from 'react';
+import { buildTitleIndex, resolveWikilink, type Note } from '../../graph';
+import type { EditorMode } from './outlineNavigation';
+
+/** The part of the workspace state the editor, preview and inspector read. */
+export interface EditorWorkspaceState {
+  notes: readonly Note[];
+  prefs: { editorMode: EditorMode };
+  /** The active note's title is being edited. */
+  renaming: boolean;
+}
+
+/** The workspace operations the editor, preview and inspector call. */
+export interface EditorWorkspace {
+  getState(): EditorWorkspaceState;
+  subscribe(listener: () => void): () => void;
+  activeNote(): Note | null;
+  selectNote(id: string): void;
+  /** Replaces the active note's content; the workspace saves it. */
+  replaceActiveContent(content: string): void;
+  startRename(): void;
+  deleteActiveNote(): Promise<void> | void;
+  setEditorMode(mode: EditorMode): void;
+  notesOps: {
+    commitRename(text: string): Promise<void> | void;
+    cancelRename(): void;
+  };
+}
+
+/** The workspace state, re-read whenever the workspace changes. */
+export function useEditorWorkspace(workspace: EditorWorkspace): EditorWorkspaceState {
+  return useSyncExternalStore(workspace.subscribe, workspace.getState);
+}
+
+/** Makes the note a wikilink target names active; an unresolved target does nothing. */
+export function openLinkedNote(workspace: EditorWorkspace, target: string): void {
+  const note = resolveWikilink(buildTitleIndex(workspace.getState().notes), target);
+  if (note) workspace.selectNote(note.id);
+}

@@ -1,0 +1,143 @@
+// The note tree's shape: folders from the folder list and from note paths, ordered by the
+// chosen sort, flattened into the rows the sidebar shows.
+
+import type { Note } from '../graph';
+import { compareText } from '../graph/collation';
+import { folderOf, noteFileName, pathSegments } from './paths';
+
+export type SortKey = 'title' | 'updated';
+export type SortDirection = 'asc' | 'desc';
+export interface TreeSort {
+  key: SortKey;
+  direction: SortDirection;
+}
+
+export const INITIAL_SORT: TreeSort = { key: 'title', direction: 'asc' };
+
+export interface FolderEntry {
+  name: string;
+  /** "" for the vault root. */
+  path: string;
+  folders: FolderEntry[];
+  notes: Note[];
+}
+
+export type TreeRow =
+  | { kind: 'folder'; folder: FolderEntry; depth: number; expanded: boolean }
+  | { kind: 'note'; note: Note; depth: number; fileName: string; folder: string };
+
+function newFolder(name: string, path: string): FolderEntry {
+  return { name, path, folders: [], notes: [] };
+}
+
+/** Walks down from the root along `segments`, creating the folder entries that are missing. */
+function reach(root: FolderEntry, index: Map<string, FolderEntry>, segments: string[]): FolderEntry {
+  let current = root;
+  let path = '';
+  for (const segment of segments) {
+    path = path === '' ? segment : `${path}/${segment}`;
+    let next = index.get(path);
+    if (!next) {
+      next = newFolder(segment, path);
+      index.set(path, next);
+      current.folders.push(next);
+    }
+    current = next;
+  }
+  return current;
+}
+
+const time = (note: Note) => Date.parse(note.updatedAt) || 0;
+
+/** The order of note rows under a sort: file names by the locale, or times with name ties. */
+export function compareNotes(sort: TreeSort): (a: Note, b: Note) => number {
+  const factor = sort.direction === 'asc' ? 1 : -1;
+  const byName = (a: Note, b: Note) => compareText(noteFileName(a), noteFileName(b));
+  const byPath = (a: Note, b: Note) => compareText(a.path, b.path);
+  if (sort.key === 'title') return (a, b) => byName(a, b) * factor || byPath(a, b);
+  return (a, b) => (time(a) - time(b)) * factor || byName(a, b) || byPath(a, b);
+}
+
+function orderLevel(folder: FolderEntry, sort: TreeSort, compare: (a: Note, b: Note) => number): void {
+  const folderFactor = sort.key === 'title' && sort.direction === 'desc' ? -1 : 1;
+  folder.folders.sort((a, b) => compareText(a.name, b.name) * folderFactor);
+  folder.notes.sort(compare);
+  for (const child of folder.folders) orderLevel(child, sort, compare);
+}
+
+/** The folder hierarchy of the notes and folders, each level ordered. */
+export function buildNoteTree(notes: readonly Note[], folders: readonly string[], sort: TreeSort): FolderEntry {
+  const root = newFolder('', '');
+  const index = new Map<string, FolderEntry>();
+  for (const folder of folders) reach(root, index, pathSegments(folder));
+  for (const note of notes) reach(root, index, pathSegments(note.path).slice(0, -1)).notes.push(note);
+  orderLevel(root, sort, compareNotes(sort));
+  return root;
+}
+
+/** Every folder path of a tree, parents before children. */
+export function folderPaths(root: FolderEntry): string[] {
+  const paths: string[] = [];
+  const visit = (folder: FolderEntry) => {
+    for (const child of folder.folders) {
+      paths.push(child.path);
+      visit(child);
+    }
+  };
+  visit(root);
+  return paths;
+}
+
+/** The proper ancestors of a folder path: "a", "a/b" for "a/b/c". */
+export function ancestorPaths(path: string): string[] {
+  const segments = pathSegments(path);
+  return segments.slice(0, -1).map((_, index) => segments.slice(0, index + 1).join('/'));
+}
+
+/** The rows shown: each level's folders, then its notes; collapsed folders hide their entries. */
+export function visibleRows(root: FolderEntry, collapsed: ReadonlySet<string>): TreeRow[] {
+  const rows: TreeRow[] = [];
+  const visit = (folder: FolderEntry, depth: number) => {
+    for (const child of folder.folders) {
+      const expanded = !collapsed.has(child.path);
+      rows.push({ kind: 'folder', folder: child, depth, expanded });
+      if (expanded) visit(child, depth + 1);
+    }
+    for (const note of folder.notes) {
+      rows.push({ kind: 'note', note, depth, fileName: noteFileName(note), folder: folderOf(note.path) });
+    }
+  };
+  visit(root, 0);
+  return rows;
+}
+
+/** The sort after a click on the button of `key`. */
+export function nextSort(sort: TreeSort, key: SortKey): TreeSort {
+  if (sort.key === key) return { key, direction: sort.direction === 'asc' ? 'desc' : 'asc' };
+  return { key, direction: key === 'title' ? 'asc' : 'desc' };
+}
+
+/** The titles of the two sort buttons under a sort. */
+export function sortButtonTitles(sort: TreeSort): { title: string; updated: string } {
+  return {
+    title: sort.key === 'title' && sort.direction === 'asc' ? 'Sort title Z-A' : 'Sort title A-Z',
+    updated: sort.key === 'updated' && sort.direction === 'desc' ? 'Sort oldest first' : 'Sort newest first',
+  };
+}
+
+/** "1 note", "2 notes", with the locale's digit grouping. */
+export function noteCountText(count: number): string {
+  return `${count.toLocaleString()} ${count === 1 ? 'note' : 'notes'}`;
+}
+
+/** Notes whose title, path or text holds the search text (any case); all for an empty search. */
+export function filterNotes(notes: readonly Note[], searchText: string): readonly Note[] {
+  const query = searchText.trim().toLowerCase();
+  if (query === '') return notes;
+  return notes.filter(
+    (note) =>
+      note.title.toLowerCase().includes(query) ||
+      note.path.toLowerCase().includes(query) ||
+      note.content.toLowerCase().includes(query),
+  );
+}

@@ -1,0 +1,133 @@
+// Writes edited notes to the vault a quiet period after the last change. The pipeline knows
+// the content last confirmed on disk for each note: only notes that differ are written, a
+// write counts only once the core confirms it, and a failed write stays pending, is tried
+// again on the next run and is reported until it succeeds.
+
+import type { Note } from '../graph';
+import { Debouncer, type Clock } from './clock';
+
+export const SAVE_QUIET_MS = 400;
+
+export interface SaveFailure {
+  vault: string;
+  noteId: string;
+  path: string;
+  error: string;
+}
+
+export interface SavePipelineOptions {
+  clock: Clock;
+  /** Writes one note to the given vault; rejects with the core's error. */
+  write: (vault: string, path: string, content: string) => Promise<void>;
+  /** Told the unsaved notes whose last write failed, after every change of that list. */
+  onFailures: (failures: SaveFailure[]) => void;
+  quietMs?: number;
+}
+
+const failureKey = (vault: string, id: string) => `${vault}\n${id}`;
+
+export class SavePipeline {
+  private saved = new Map<string, string>();
+  private writing = new Map<string, string>();
+  private failures = new Map<string, SaveFailure>();
+  private generation = 0;
+  private runs = new Set<Promise<void>>();
+  private readonly timer: Debouncer;
+  private source: { vault: string; notes: () => readonly Note[] } | null = null;
+
+  constructor(private readonly options: SavePipelineOptions) {
+    this.timer = new Debouncer(options.clock, options.quietMs ?? SAVE_QUIET_MS, () => void this.run());
+  }
+
+  /**
+   * Starts over with the given notes as the content on disk: when a vault opens, with its
+   * listing, and with no vault open, where nothing is ever written. Failures of an earlier
+   * vault stay reported until dismissed: those edits were not saved.
+   */
+  reset(notes: readonly Note[]): void {
+    this.timer.cancel();
+    this.generation += 1;
+    this.source = null;
+    this.saved = new Map(notes.map((note) => [note.id, note.content]));
+    this.writing.clear();
+  }
+
+  /** Stops reporting the failures seen so far. */
+  dismissFailures(): void {
+    if (this.failures.size === 0) return;
+    this.failures.clear();
+    this.publishFailures();
+  }
+
+  /** Records content known to be on disk (a listing, or a note the core just created or moved). */
+  markSaved(id: string, content: string): void {
+    this.saved.set(id, content);
+  }
+
+  /** Carries what is known on disk for a note over to its new id (its file moved). */
+  rename(oldId: string, newId: string): void {
+    const content = this.saved.get(oldId);
+    this.saved.delete(oldId);
+    if (content !== undefined) this.saved.set(newId, content);
+  }
+
+  /** Forgets a note that no longer exists. */
+  forget(id: string): void {
+    this.saved.delete(id);
+    if (this.source && this.failures.delete(failureKey(this.source.vault, id))) this.publishFailures();
+  }
+
+  /** True when the note holds text that is not confirmed on disk. */
+  hasUnsavedEdits(note: Note): boolean {
+    return this.saved.get(note.id) !== note.content;
+  }
+
+  /** The note list changed with a vault open: restart the quiet period. */
+  schedule(vault: string, notes: () => readonly Note[]): void {
+    this.source = { vault, notes };
+    this.timer.schedule();
+  }
+
+  /** Writes what is waiting now, and resolves once every write started so far has answered. */
+  async flush(): Promise<void> {
+    if (this.timer.pending) {
+      this.timer.cancel();
+      this.run();
+    }
+    while (this.runs.size > 0) await Promise.all([...this.runs]);
+  }
+
+  private run(): Promise<void> {
+    const source = this.source;
+    if (!source) return Promise.resolve();
+    const generation = this.generation;
+    const writes = source.notes().flatMap((note) => {
+      if (!this.hasUnsavedEdits(note) || this.writing.get(note.id) === note.content) return [];
+      return [this.writeOne(source.vault, note, generation)];
+    });
+    const run = Promise.all(writes).then(() => undefined);
+    this.runs.add(run);
+    void run.finally(() => this.runs.delete(run));
+    return run;
+  }
+
+  private async writeOne(vault: string, note: Note, generation: number): Promise<void> {
+    const { id, path, content } = note;
+    const key = failureKey(vault, id);
+    this.writing.set(id, content);
+    try {
+      await this.options.write(vault, path, content);
+      if (generation === this.generation) this.saved.set(id, content);
+      if (this.failures.delete(key)) this.publishFailures();
+    } catch (error) {
+      this.failures.set(key, { vault, noteId: id, path, error: String(error) });
+      this.publishFailures();
+    } finally {
+      if (generation === this.generation && this.writing.get(id) === content) this.writing.delete(id);
+    }
+  }
+
+  private publishFailures(): void {
+    this.options.onFailures([...this.failures.values()]);
+  }
+}

@@ -1,0 +1,549 @@
+// The workspace store: the notes and folders, the open vault, the active note, the theme,
+// the editor and graph settings and the dialogs, with the operations every panel uses.
+// Plain TypeScript driven by explicit calls; components only read it and call it.
+
+import { noteFromRecord, type Note, type NoteRecord } from '../graph';
+import { Debouncer, type Clock } from './clock';
+import { CoalescingRunner } from './coalescingRunner';
+import { demoNotes } from './demoNotes';
+import { windowTitle } from './paths';
+import { buildVaultMeta, mergePrefs, samePrefs, sourceOptionsFromMeta, type UiPrefs, type VaultMeta } from './prefs';
+import { SavePipeline, type SaveFailure } from './savePipeline';
+import { IDLE_SOURCE, type SourceAttach, type SourceStatus } from './sourceAttach';
+import { isThemeName, DEFAULT_THEME, type ThemeName } from './themes';
+import { WorkspaceStorage, type KeyValueStore } from './webStorage';
+import { NoteOperations } from './noteOperations';
+
+export const SETTINGS_QUIET_MS = 200;
+
+/** The dialogs in stacking order: a later one lies above an earlier one. */
+export const DIALOG_ORDER = ['sync', 'settings', 'setup', 'newFolder', 'graph', 'palette'] as const;
+export type DialogName = (typeof DIALOG_ORDER)[number];
+export type DialogFlags = Record<DialogName, boolean>;
+
+/** Where the MCP server script is and what runs it. */
+export interface McpLaunch {
+  scriptPath: string | null;
+  projectDir: string | null;
+  nodeCommand: string;
+}
+
+export interface WorkspaceState {
+  readonly desktop: boolean;
+  notes: readonly Note[];
+  folders: readonly string[];
+  vaultPath: string | null;
+  activeNoteId: string;
+  searchText: string;
+  theme: ThemeName;
+  prefs: UiPrefs;
+  sourceRoot: string | null;
+  ignoreGitignore: boolean;
+  indexFunctions: boolean;
+  source: SourceStatus;
+  /** Desktop mode: false until the saved app state has been restored. */
+  restored: boolean;
+  collapseAllRequest: number;
+  /** A new object each time a folder is to be revealed, so that revealing it again counts. */
+  folderToReveal: { path: string } | null;
+  mcp: McpLaunch;
+  /** The active note's title is being edited. */
+  renaming: boolean;
+  dialogs: DialogFlags;
+  /** Notes whose last write failed; shown until a write of them succeeds. */
+  saveFailures: readonly SaveFailure[];
+  /** Where the graph artifact was last saved, once it has been. */
+  artifactLocation: string | null;
+}
+
+/** How the store reaches the page and the native core; tests pass fakes. */
+export interface WorkspaceDeps {
+  desktop: boolean;
+  invoke: (command: string, args?: Record<string, unknown>) => Promise<unknown>;
+  listen: (event: string, handler: () => void) => () => void;
+  storage: KeyValueStore | null;
+  clock: Clock;
+  /** Diagnostic log: a fixed text, then the error. */
+  log: (message: string, error?: unknown) => void;
+  ui: WorkspaceUi;
+  source: SourceAttach;
+}
+
+/** The page's own dialogs and surfaces. */
+export interface WorkspaceUi {
+  alert(text: string): void;
+  /** The yes/no question; the operation waits for the answer. */
+  confirm(text: string): Promise<boolean> | boolean;
+  prompt(label: string, initial: string): Promise<string | null>;
+  writeClipboard(text: string): Promise<void>;
+  setDocumentTitle(title: string): void;
+  setThemeAttribute(theme: ThemeName): void;
+}
+
+export type Listener = () => void;
+
+const CLOSED_DIALOGS: DialogFlags = { sync: false, settings: false, setup: false, newFolder: false, graph: false, palette: false };
+
+export class WorkspaceStore {
+  readonly saves: SavePipeline;
+  readonly notesOps: NoteOperations;
+  private state: WorkspaceState;
+  private readonly storage: WorkspaceStorage;
+  private readonly listeners = new Set<Listener>();
+  private readonly settingsTimer: Debouncer;
+  private readonly listing: CoalescingRunner;
+  /** Counts the vaults applied; an answer for an earlier one is dropped. */
+  private vaultEpoch = 0;
+  /** Counts requests to open a vault; only the latest one is applied. */
+  private openRequests = 0;
+  private unlistenVault: (() => void) | null = null;
+  private unlistenSource: (() => void) | null = null;
+  /** The root named by the vault's settings while it is not open (yet): saves keep naming it. */
+  private storedSourceRoot: string | null = null;
+  /** Settings saves wait until the opened vault's own settings have been read. */
+  private settingsReady = false;
+  private firstRunChecked = false;
+
+  constructor(private readonly deps: WorkspaceDeps) {
+    this.storage = new WorkspaceStorage(deps.storage, deps.log);
+    const cached = this.storage.readNotes();
+    const notes = cached ?? demoNotes(deps.clock.now());
+    this.state = {
+      desktop: deps.desktop,
+      notes,
+      folders: [],
+      vaultPath: null,
+      activeNoteId: this.storage.readActiveNote() || (notes[0]?.id ?? ''),
+      searchText: '',
+      theme: this.storage.readTheme() ?? DEFAULT_THEME,
+      prefs: this.storage.readUiPrefs(),
+      sourceRoot: null,
+      ignoreGitignore: false,
+      indexFunctions: true,
+      source: IDLE_SOURCE,
+      restored: !deps.desktop,
+      collapseAllRequest: 0,
+      folderToReveal: null,
+      mcp: { scriptPath: null, projectDir: null, nodeCommand: 'node' },
+      renaming: false,
+      dialogs: CLOSED_DIALOGS,
+      saveFailures: [],
+      artifactLocation: null,
+    };
+    this.saves = new SavePipeline({
+      clock: deps.clock,
+      write: async (vault, path, content) => void (await deps.invoke('write_note', { vault, path, content })),
+      onFailures: (saveFailures) => this.update({ saveFailures }),
+    });
+    this.settingsTimer = new Debouncer(deps.clock, SETTINGS_QUIET_MS, () => this.saveVaultMeta('Failed to save UI prefs'));
+    this.listing = new CoalescingRunner(() => this.listOnce());
+    this.notesOps = new NoteOperations({
+      deps,
+      state: () => this.state,
+      update: (patch) => this.update(patch),
+      saves: this.saves,
+      flushSaves: () => this.flushSaves(),
+      reopenVault: () => this.reopenVault(),
+    });
+  }
+
+  getState = (): WorkspaceState => this.state;
+
+  subscribe = (listener: Listener): (() => void) => {
+    this.listeners.add(listener);
+    return () => this.listeners.delete(listener);
+  };
+
+  /** The note whose id is the active id, else the first note, else none. */
+  activeNote(): Note | null {
+    const { notes, activeNoteId } = this.state;
+    return notes.find((note) => note.id === activeNoteId) ?? notes[0] ?? null;
+  }
+
+  /** Runs the start-up: caches, the saved app state and vault, and the MCP launch paths. */
+  async start(): Promise<void> {
+    const { state, deps } = this;
+    this.storage.writeNotes(state.notes);
+    this.saves.reset(state.notes);
+    deps.ui.setThemeAttribute(state.theme);
+    this.storage.writeTheme(state.theme);
+    if (state.activeNoteId) this.storage.writeActiveNote(state.activeNoteId);
+    this.showWindowTitle();
+    this.unlistenSource = deps.source.subscribe(() => this.update({ source: deps.source.status() }));
+    if (!deps.desktop) {
+      this.checkFirstRun();
+      return;
+    }
+    const mcp = this.resolveMcpPaths();
+    try {
+      const saved = (await deps.invoke('load_app_state')) as { vaultPath?: string | null; theme?: string | null };
+      if (isThemeName(saved.theme)) this.update({ theme: saved.theme });
+      if (saved.vaultPath) await this.openVaultByPath(saved.vaultPath);
+    } catch (error) {
+      deps.log('Failed to restore app state', error);
+    }
+    this.update({ restored: true });
+    await mcp;
+  }
+
+  /** Stops listening to the core and to the source pipeline. */
+  dispose(): void {
+    this.unlistenVault?.();
+    this.unlistenSource?.();
+    this.settingsTimer.cancel();
+    this.vaultEpoch += 1;
+  }
+
+  // ---- Vaults -------------------------------------------------------------------------
+
+  /** Open Vault: asks for a folder and opens it. */
+  async openVault(): Promise<void> {
+    if (!this.deps.desktop) {
+      this.deps.ui.alert('Opening a vault is available in the Velloran desktop app.');
+      return;
+    }
+    let picked: unknown;
+    try {
+      picked = await this.deps.invoke('pick_vault');
+    } catch (error) {
+      this.deps.log('Failed to pick vault', error);
+      return;
+    }
+    if (typeof picked !== 'string' || picked === '') return;
+    try {
+      await this.openVaultByPath(picked);
+    } catch (error) {
+      this.deps.log('Failed to open vault', error);
+    }
+  }
+
+  /**
+   * Opens a vault: its listing, then its settings and the walk of its attached source root.
+   * Edits still waiting for the previous vault are written first. Rejects when the listing fails.
+   */
+  async openVaultByPath(vault: string): Promise<void> {
+    await this.flushSaves();
+    const request = ++this.openRequests;
+    const [records, folders] = await this.listVault(vault);
+    if (request !== this.openRequests) return;
+    const epoch = ++this.vaultEpoch;
+    const now = this.deps.clock.now();
+    const notes = records.map((record) => noteFromRecord(record, () => now));
+    this.unlistenVault?.();
+    this.unlistenVault = null;
+    this.storedSourceRoot = null;
+    this.settingsReady = false;
+    this.deps.source.reset();
+    this.saves.reset(notes);
+    this.update({
+      vaultPath: vault,
+      notes,
+      folders,
+      sourceRoot: null,
+      indexFunctions: true,
+      ignoreGitignore: false,
+      source: this.deps.source.status(),
+      collapseAllRequest: this.state.collapseAllRequest + 1,
+      folderToReveal: null,
+      activeNoteId: notes[0]?.id ?? '',
+      searchText: '',
+      renaming: false,
+    });
+    this.watchVault(vault, epoch);
+    if (this.deps.desktop) await this.loadVaultMeta(vault, epoch);
+    if (epoch === this.vaultEpoch) this.settingsReady = true;
+  }
+
+  /** Lists the open vault again and applies the answer (at most one run waits behind another). */
+  refreshListing(): Promise<void> {
+    return this.listing.request();
+  }
+
+  /** Writes every edit still waiting, now; resolves when the writes have answered. */
+  async flushSaves(): Promise<void> {
+    if (this.settingsTimer.pending) {
+      this.settingsTimer.cancel();
+      this.saveVaultMeta('Failed to save UI prefs');
+    }
+    await this.saves.flush();
+  }
+
+  dismissSaveFailures(): void {
+    this.saves.dismissFailures();
+  }
+
+  private reopenVault(): Promise<void> {
+    const vault = this.state.vaultPath;
+    return vault ? this.openVaultByPath(vault) : Promise.resolve();
+  }
+
+  private async listVault(vault: string): Promise<[NoteRecord[], string[]]> {
+    const [records, folders] = await Promise.all([
+      this.deps.invoke('list_notes', { vault }) as Promise<NoteRecord[]>,
+      this.deps.invoke('list_folders', { vault }) as Promise<{ path: string }[]>,
+    ]);
+    return [records, folders.map((folder) => folder.path)];
+  }
+
+  private watchVault(vault: string, epoch: number): void {
+    this.unlistenVault = this.deps.listen('vault-changed', () => {
+      if (epoch === this.vaultEpoch) void this.refreshListing();
+    });
+    this.deps.invoke('watch_vault', { vault }).catch(() => {
+      // Without a watcher the vault stays open; it is only not refreshed by itself.
+    });
+    void this.refreshListing();
+  }
+
+  private async listOnce(): Promise<void> {
+    const vault = this.state.vaultPath;
+    if (!vault) return;
+    const epoch = this.vaultEpoch;
+    let listing: [NoteRecord[], string[]];
+    try {
+      listing = await this.listVault(vault);
+    } catch (error) {
+      this.deps.log('Failed to refresh the vault listing', error);
+      return;
+    }
+    // An answer for a vault that is no longer open would be written into the new one.
+    if (epoch !== this.vaultEpoch || this.state.vaultPath !== vault) return;
+    this.applyListing(...listing);
+  }
+
+  /**
+   * Replaces the notes by a listing. A note with edits not yet on disk keeps its text; the
+   * others show the disk version. A listing equal to the current lists changes nothing.
+   */
+  private applyListing(records: NoteRecord[], folders: string[]): void {
+    const current = this.state.notes;
+    const byId = new Map(current.map((note) => [note.id, note]));
+    const now = this.deps.clock.now();
+    const listedIds = new Set<string>();
+    const listed = records.map((record) => {
+      const disk = noteFromRecord(record, () => now);
+      listedIds.add(disk.id);
+      const mine = byId.get(disk.id);
+      const keepMine = mine !== undefined && this.saves.hasUnsavedEdits(mine);
+      this.saves.markSaved(disk.id, disk.content);
+      const next = keepMine ? { ...disk, content: mine.content, updatedAt: mine.updatedAt } : disk;
+      return mine && sameNote(mine, next) ? mine : next;
+    });
+    // Notes made here and not written yet are not on disk, so no listing has them.
+    const pending = current.filter((note) => !listedIds.has(note.id) && this.saves.hasUnsavedEdits(note));
+    const notes = pending.length > 0 ? [...pending, ...listed] : listed;
+    const sameNotes = notes.length === current.length && notes.every((note, index) => note === current[index]);
+    const sameFolders = folders.length === this.state.folders.length && folders.every((f, i) => f === this.state.folders[i]);
+    if (sameNotes && sameFolders) return;
+    this.update({
+      ...(sameNotes ? {} : { notes, activeNoteId: this.followActive(notes, byId) }),
+      ...(sameFolders ? {} : { folders }),
+    });
+  }
+
+  /** The active id after a listing: a note that was written under a new id stays active. */
+  private followActive(notes: readonly Note[], before: Map<string, Note>): string {
+    const { activeNoteId } = this.state;
+    if (notes.some((note) => note.id === activeNoteId)) return activeNoteId;
+    const previous = before.get(activeNoteId);
+    const samePath = previous && notes.find((note) => note.path === previous.path);
+    return samePath ? samePath.id : activeNoteId;
+  }
+
+  private async loadVaultMeta(vault: string, epoch: number): Promise<void> {
+    let meta: Partial<VaultMeta>;
+    try {
+      meta = ((await this.deps.invoke('load_vault_meta', { vault })) ?? {}) as Partial<VaultMeta>;
+    } catch (error) {
+      if (epoch === this.vaultEpoch) this.deps.log('Failed to load vault metadata', error);
+      return;
+    }
+    if (epoch !== this.vaultEpoch) return;
+    const options = sourceOptionsFromMeta(meta);
+    this.update({ prefs: mergePrefs(this.state.prefs, meta as Record<string, unknown>), ...options });
+    if (typeof meta.sourceRoot !== 'string' || meta.sourceRoot === '') return;
+    this.storedSourceRoot = meta.sourceRoot;
+    this.settingsReady = true;
+    const root = await this.deps.source.walk(meta.sourceRoot, 'Opening attached repo...', options);
+    if (epoch === this.vaultEpoch && root !== null) this.update({ sourceRoot: root });
+  }
+
+  // ---- Source root ---------------------------------------------------------------------
+
+  /** Attaches a source root chosen with the folder picker, and saves it in the vault's settings. */
+  async openSourceRoot(): Promise<void> {
+    if (!this.deps.desktop) {
+      this.deps.ui.alert('Opening a repo is available in the Velloran desktop app.');
+      return;
+    }
+    const vault = this.state.vaultPath;
+    if (!vault) return;
+    let picked: unknown;
+    try {
+      picked = await this.deps.invoke('pick_source_root');
+    } catch (error) {
+      this.deps.log('Failed to pick source root', error);
+      return;
+    }
+    if (typeof picked !== 'string' || picked === '') return;
+    const epoch = this.vaultEpoch;
+    const root = await this.deps.source.walk(picked, 'Walking source root...', this.sourceOptions());
+    if (root === null || epoch !== this.vaultEpoch) return;
+    this.update({ sourceRoot: root });
+    this.settingsTimer.cancel();
+    this.saveVaultMeta('Failed to save vault metadata');
+  }
+
+  /** Walks the attached source root again (the status item's click). */
+  reindexSource(): void {
+    const root = this.state.sourceRoot;
+    if (root) void this.deps.source.walk(root, 'Walking source root...', this.sourceOptions());
+  }
+
+  private sourceOptions() {
+    return { ignoreGitignore: this.state.ignoreGitignore, indexFunctions: this.state.indexFunctions };
+  }
+
+  // ---- Settings -----------------------------------------------------------------------
+
+  setTheme(theme: string): void {
+    if (isThemeName(theme)) this.update({ theme });
+  }
+
+  setEditorMode(editorMode: UiPrefs['editorMode']): void {
+    this.setPrefs({ editorMode });
+  }
+
+  /** Changes graph settings; values that are not allowed are ignored. */
+  setPrefs(patch: Partial<UiPrefs>): void {
+    this.update({ prefs: mergePrefs(this.state.prefs, patch as Record<string, unknown>) });
+  }
+
+  setSourceOptions(patch: Partial<{ ignoreGitignore: boolean; indexFunctions: boolean }>): void {
+    this.update(patch);
+  }
+
+  setSearchText(searchText: string): void {
+    this.update({ searchText });
+  }
+
+  setArtifactLocation(artifactLocation: string | null): void {
+    this.update({ artifactLocation });
+  }
+
+  private saveVaultMeta(failure: string): void {
+    const { vaultPath, desktop, prefs, sourceRoot, ignoreGitignore, indexFunctions } = this.state;
+    if (!desktop || !vaultPath) return;
+    const meta = buildVaultMeta(prefs, { sourceRoot: sourceRoot ?? this.storedSourceRoot, ignoreGitignore, indexFunctions });
+    this.deps.invoke('save_vault_meta', { vault: vaultPath, meta }).catch((error) => this.deps.log(failure, error));
+  }
+
+  // ---- Notes and dialogs ----------------------------------------------------------------
+
+  selectNote(id: string): void {
+    this.update({ activeNoteId: id, renaming: false });
+  }
+
+  /** The editors' one way to change a note: the active note gets the text and the time. */
+  replaceActiveContent(content: string): void {
+    const active = this.activeNote();
+    if (!active || active.content === content) return;
+    const updated = { ...active, content, updatedAt: new Date(this.deps.clock.now()).toISOString() };
+    this.update({ notes: this.state.notes.map((note) => (note === active ? updated : note)) });
+  }
+
+  addNote = (): Promise<void> => this.notesOps.addNote();
+  startRename = (): void => this.notesOps.startRename();
+  deleteActiveNote = (): Promise<void> => this.notesOps.deleteActiveNote();
+
+  setDialog(name: DialogName, open: boolean): void {
+    if (this.state.dialogs[name] === open) return;
+    this.update({ dialogs: { ...this.state.dialogs, [name]: open } });
+    if (name === 'setup' && !open && !this.storage.isSetupCompleted()) this.storage.markSetupCompleted();
+  }
+
+  setSettingsOpen = (open: boolean): void => this.setDialog('settings', open);
+  setSetupOpen = (open: boolean): void => this.setDialog('setup', open);
+  setGraphOpen = (open: boolean): void => this.setDialog('graph', open);
+  openSyncPanel = (): void => this.setDialog('sync', true);
+  togglePalette = (): void => this.setDialog('palette', !this.state.dialogs.palette);
+
+  // ---- The one update path and what follows each change -------------------------------------
+
+  private update(patch: Partial<WorkspaceState>): void {
+    const before = this.state;
+    this.state = { ...before, ...patch };
+    this.react(before, this.state);
+    for (const listener of [...this.listeners]) listener();
+  }
+
+  private react(before: WorkspaceState, after: WorkspaceState): void {
+    const notesChanged = before.notes !== after.notes;
+    if (notesChanged || before.vaultPath !== after.vaultPath) this.afterNotesChange(after);
+    if (after.activeNoteId && before.activeNoteId !== after.activeNoteId) this.storage.writeActiveNote(after.activeNoteId);
+    if (before.theme !== after.theme) {
+      this.deps.ui.setThemeAttribute(after.theme);
+      this.storage.writeTheme(after.theme);
+    }
+    if (before.vaultPath !== after.vaultPath) this.showWindowTitle();
+    const appStateChanged = before.vaultPath !== after.vaultPath || before.theme !== after.theme;
+    if (after.restored && (appStateChanged || !before.restored)) this.saveAppState();
+    if (after.restored && !before.restored) this.checkFirstRun();
+    const prefsChanged = !samePrefs(before.prefs, after.prefs);
+    if (prefsChanged) this.storage.writeUiPrefs(after.prefs);
+    const sourceChanged =
+      before.sourceRoot !== after.sourceRoot ||
+      before.ignoreGitignore !== after.ignoreGitignore ||
+      before.indexFunctions !== after.indexFunctions;
+    if ((prefsChanged || sourceChanged) && this.settingsReady && after.desktop && after.vaultPath) this.settingsTimer.schedule();
+  }
+
+  private afterNotesChange(state: WorkspaceState): void {
+    const vault = state.vaultPath;
+    if (vault && state.desktop) {
+      // The vault on disk is the record here; mirroring it into web storage would not fit.
+      this.saves.schedule(vault, () => this.state.notes);
+      return;
+    }
+    this.storage.writeNotes(state.notes);
+    this.saves.reset(state.notes);
+  }
+
+  private showWindowTitle(): void {
+    const title = windowTitle(this.state.vaultPath);
+    this.deps.ui.setDocumentTitle(title);
+    if (!this.deps.desktop) return;
+    this.deps.invoke('set_window_title', { title }).catch((error) => this.deps.log('Failed to set window title', error));
+  }
+
+  private saveAppState(): void {
+    if (!this.deps.desktop) return;
+    const state = { vaultPath: this.state.vaultPath, theme: this.state.theme };
+    this.deps.invoke('save_app_state', { state }).catch((error) => this.deps.log('Failed to save app state', error));
+  }
+
+  private checkFirstRun(): void {
+    if (this.firstRunChecked) return;
+    this.firstRunChecked = true;
+    if (!this.storage.isSetupCompleted() && !this.state.vaultPath) this.setDialog('setup', true);
+  }
+
+  private async resolveMcpPaths(): Promise<void> {
+    try {
+      const paths = (await this.deps.invoke('resolve_mcp_paths')) as Partial<McpLaunch>;
+      this.update({
+        mcp: {
+          scriptPath: paths.scriptPath ?? null,
+          projectDir: paths.projectDir ?? null,
+          nodeCommand: paths.nodeCommand || 'node',
+        },
+      });
+    } catch (error) {
+      this.deps.log('Failed to resolve MCP paths', error);
+    }
+  }
+}
+
+function sameNote(a: Note, b: Note): boolean {
+  return a.id === b.id && a.title === b.title && a.path === b.path && a.content === b.content && a.updatedAt === b.updatedAt;
+}
