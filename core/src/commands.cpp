@@ -6,6 +6,7 @@
 #include "bridge/window_commands.h"
 #include "git/git_commands.h"
 #include "settings/settings_commands.h"
+#include "source/source_commands.h"
 #include "vault/mutation_commands.h"
 #include "vault/vault_commands.h"
 
@@ -21,6 +22,7 @@ CommandTable make_command_table() {
   settings::register_settings_commands(table);
   artifact::register_artifact_commands(table);
   agents::register_agent_commands(table);
+  source::register_source_commands(table);
   return table;
 }
 
