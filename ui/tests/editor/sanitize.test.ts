@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import { describe, expect, it } from 'vitest';
-import { renderNotePreview, sanitizePreviewHtml } from '../../src/workspace/preview';
+import { renderNotePreview, renderPreviewHtml, sanitizePreviewHtml } from '../../src/workspace/preview';
 
 function parse(html: string): HTMLElement {
   const host = document.createElement('div');
@@ -43,4 +43,21 @@ describe('preview sanitiser', () => {
   it('drops an id on raw HTML that could shadow a document property', () => {
     expect(parse(sanitizePreviewHtml('<div id="cookie">x</div>')).querySelector('div')?.hasAttribute('id')).toBe(false);
   });
+
+  it('shows the same as sanitising the whole rendering, with code kept out of the sanitiser', () => {
+    const content = [
+      '# Code',
+      '```js\nconst a = "<b>" < 1;\n```',
+      '<div>raw <span onclick="x()">html</span>',
+      '',
+      '- item\n\n  ```\n  nested </pre> code\n  ```',
+      '> ```py\n> print(1)\n> ```',
+      'text <style>',
+      '```\nafter style\n```',
+      '<pre data-code-slot="0-0"></pre>',
+    ].join('\n\n');
+    const normalise = (html: string) => parse(html).innerHTML;
+    expect(normalise(renderNotePreview(content))).toBe(normalise(sanitizePreviewHtml(renderPreviewHtml(content))));
+  });
 });
+

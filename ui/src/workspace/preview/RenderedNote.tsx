@@ -1,4 +1,4 @@
-import { forwardRef, useMemo } from 'react';
+import { forwardRef, useDeferredValue, useMemo } from 'react';
 import { renderNotePreview } from './renderNotePreview';
 import { Preview } from './Preview';
 
@@ -7,8 +7,13 @@ export interface RenderedNoteProps {
   onOpenNote: (target: string) => void;
 }
 
-/** The preview of a note's content, rendered again only when the content changes. */
+/**
+ * The preview of a note's content, rendered again only when the content changes. Rendering
+ * waits behind typing, so keys typed during the rendering of a long note are not held up and
+ * the next rendering takes them all at once.
+ */
 export const RenderedNote = forwardRef<HTMLElement, RenderedNoteProps>(function RenderedNote({ content, onOpenNote }, ref) {
-  const html = useMemo(() => renderNotePreview(content), [content]);
+  const shown = useDeferredValue(content);
+  const html = useMemo(() => renderNotePreview(shown), [shown]);
   return <Preview ref={ref} html={html} onOpenNote={onOpenNote} />;
 });

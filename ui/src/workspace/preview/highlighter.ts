@@ -10,16 +10,18 @@ hljs.registerLanguage('dockerfile', dockerfile);
 hljs.registerLanguage('fsharp', fsharp);
 hljs.registerLanguage('powershell', powershell);
 
+// The preview is rendered again on every keystroke while it shows, and most code blocks of
+// a note stay as they were; highlighting (automatic detection above all) is the costly part.
+const CACHE_LIMIT_CHARACTERS = 4_000_000;
+const cache = new Map<string, string>();
+let cachedCharacters = 0;
+
 /** True when the highlighter has a language (or alias) of that name. */
 export function knowsLanguage(name: string): boolean {
   return name !== '' && hljs.getLanguage(name) !== undefined;
 }
 
-/**
- * Highlighted HTML of a code text: in the given language ignoring illegal syntax, by automatic
- * detection without one, and escaped plain text if the highlighter throws.
- */
-export function highlightCode(code: string, language: string | undefined): string {
+function highlightUncached(code: string, language: string | undefined): string {
   try {
     return language === undefined
       ? hljs.highlightAuto(code).value
@@ -27,4 +29,22 @@ export function highlightCode(code: string, language: string | undefined): strin
   } catch {
     return escapeHtml(code);
   }
+}
+
+/**
+ * Highlighted HTML of a code text: in the given language ignoring illegal syntax, by automatic
+ * detection without one, and escaped plain text if the highlighter throws.
+ */
+export function highlightCode(code: string, language: string | undefined): string {
+  const key = `${language ?? ''}\u0000${code}`;
+  const cached = cache.get(key);
+  if (cached !== undefined) return cached;
+  const html = highlightUncached(code, language);
+  if (cachedCharacters + key.length + html.length > CACHE_LIMIT_CHARACTERS) {
+    cache.clear();
+    cachedCharacters = 0;
+  }
+  cache.set(key, html);
+  cachedCharacters += key.length + html.length;
+  return html;
 }

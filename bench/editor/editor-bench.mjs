@@ -1,0 +1,147 @@
+#!/usr/bin/env node
+// Times the note editor and preview in Chromium with a 5,000-line note:
+//   keystroke to paint while typing 200 keys: the Markdown editor alone on a bench page, and
+//     the whole app in browser mode (editor, workspace store, inspector panels) when the
+//     built UI holds the workspace;
+//   preview rendering (Markdown to HTML with heading ids, code figures and highlighting, then
+//     the sanitiser), first and then with a key typed before each run, against marked alone
+//     on the same text, in the same page and run.
+// Usage: node bench/editor/editor-bench.mjs [--keys 200] [--runs 15]
+//   $VELLORAN_UI_DIST (else build/ui-dist): the built UI for the whole-app figure.
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+import { launchChromium, serveFolder, uiDist } from '../../e2e/lib/browser.mjs';
+import { longNote } from './longNote.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const uiDir = path.resolve(here, '../../ui');
+const options = parseOptions(process.argv.slice(2), { keys: 200, runs: 15 });
+
+// Installed in the page: each keydown's time from the event to the frame after it was
+// painted (the first task after the next animation frame).
+function installKeyTimer() {
+  window.__keyLatencies = [];
+  window.addEventListener(
+    'keydown',
+    (event) => {
+      const start = event.timeStamp;
+      requestAnimationFrame(() => {
+        const channel = new MessageChannel();
+        channel.port1.onmessage = () => window.__keyLatencies.push(performance.now() - start);
+        channel.port2.postMessage(0);
+      });
+    },
+    true,
+  );
+}
+
+async function typeKeys(page, count) {
+  await page.evaluate(installKeyTimer);
+  const text = 'the quick brown fox jumps over the lazy dog ';
+  for (let i = 0; i < count; i += 1) {
+    await page.keyboard.type(text[i % text.length]);
+    await page.waitForFunction((n) => window.__keyLatencies.length >= n, i + 1, { polling: 'raf' });
+  }
+  return page.evaluate(() => window.__keyLatencies);
+}
+
+async function buildBenchPage() {
+  const { build } = await import(pathToFileURL(path.join(uiDir, 'node_modules/vite/dist/node/index.js')).href);
+  const outDir = fs.mkdtempSync(path.join(os.tmpdir(), 'velloran-editor-bench-'));
+  await build({
+    root: path.join(here, 'page'),
+    configFile: false,
+    logLevel: 'warn',
+    base: '/',
+    esbuild: { jsx: 'automatic' },
+    resolve: { alias: { marked: path.join(uiDir, 'node_modules/marked/lib/marked.esm.js') } },
+    build: { outDir, emptyOutDir: true, target: 'es2022', chunkSizeWarningLimit: 8192 },
+  });
+  return outDir;
+}
+
+async function benchPage(browser, folder) {
+  const server = await serveFolder(folder);
+  const page = await browser.newPage({ viewport: { width: 1400, height: 900 } });
+  try {
+    await page.goto(server.url);
+    await page.waitForFunction(() => typeof window.benchPreview === 'function');
+    const preview = await page.evaluate((runs) => window.benchPreview(runs), options.runs);
+    await page.evaluate(() => {
+      window.__length = window.mountEditor();
+    });
+    const keys = await typeKeys(page, options.keys);
+    return { preview, keys };
+  } finally {
+    await page.close();
+    await server.close();
+  }
+}
+
+async function appTyping(browser) {
+  const dist = uiDist();
+  if (!fs.existsSync(path.join(dist, 'index.html'))) return null;
+  const server = await serveFolder(dist);
+  const page = await browser.newPage({ viewport: { width: 1400, height: 900 } });
+  try {
+    await page.goto(server.url);
+    const note = { id: 'long', title: 'Long note', path: 'Long note.md', content: longNote(), updatedAt: new Date().toISOString() };
+    await page.evaluate((seed) => {
+      localStorage.clear();
+      localStorage.setItem('velloran.notes', JSON.stringify([seed]));
+      localStorage.setItem('velloran.activeNote', seed.id);
+      localStorage.setItem('velloran.uiPrefs', JSON.stringify({ editorMode: 'edit' }));
+      localStorage.setItem('velloran.setupCompleted', '1');
+    }, note);
+    await page.reload();
+    const editor = await page.waitForSelector('.editorHost .cm-content', { timeout: 5000 }).catch(() => null);
+    if (!editor) return null;
+    await editor.click();
+    await page.keyboard.press('Control+End');
+    return await typeKeys(page, options.keys);
+  } finally {
+    await page.close();
+    await server.close();
+  }
+}
+
+const quantile = (values, q) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
+};
+const ms = (value) => `${value.toFixed(2)} ms`;
+
+const pageDir = await buildBenchPage();
+const browser = await launchChromium();
+try {
+  const bench = await benchPage(browser, pageDir);
+  const app = await appTyping(browser);
+  const { first, rows, characters } = bench.preview;
+  console.log(`note: 5,000 lines, ${characters.toLocaleString('en-US')} characters; ${options.runs} preview runs, ${options.keys} keys`);
+  console.log('\nkeystroke to paint            p50          p95');
+  console.log(`  editor alone         ${ms(quantile(bench.keys, 0.5)).padStart(12)} ${ms(quantile(bench.keys, 0.95)).padStart(12)}`);
+  if (app) console.log(`  whole app            ${ms(quantile(app, 0.5)).padStart(12)} ${ms(quantile(app, 0.95)).padStart(12)}`);
+  else console.log('  whole app            (the built UI has no workspace editor yet)');
+  const median = (values) => quantile(values, 0.5);
+  console.log(`\npreview render: first ${ms(first)} (nothing highlighted yet); then per key typed (median):`);
+  console.log(`  convert + highlight  ${ms(median(rows.convert)).padStart(12)}`);
+  console.log(`  sanitise             ${ms(median(rows.sanitise)).padStart(12)}`);
+  console.log(`  whole preview        ${ms(median(rows.preview)).padStart(12)}`);
+  console.log(`  marked alone         ${ms(median(rows.marked)).padStart(12)}`);
+  console.log(`  ratio preview / marked: ${(median(rows.preview) / median(rows.marked)).toFixed(2)}`);
+} finally {
+  await browser.close();
+  fs.rmSync(pageDir, { recursive: true, force: true });
+}
+
+function parseOptions(args, defaults) {
+  const result = { ...defaults };
+  for (let i = 0; i < args.length; i += 2) {
+    const key = args[i].replace(/^--/, '');
+    if (!(key in result)) throw new Error(`unknown option ${args[i]}`);
+    result[key] = Number(args[i + 1]);
+  }
+  return result;
+}
