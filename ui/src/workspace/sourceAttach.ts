@@ -24,6 +24,10 @@ export interface SourceAttach {
   walk(root: string, progressText: string, options: SourceOptions): Promise<string | null>;
   /** Drops the source root, its records and its graph (another vault opened). */
   reset(): void;
+  /** The function stage runs only while the graph panel is open. */
+  setGraphOpen(open: boolean): void;
+  setIgnoreGitignore(ignoreGitignore: boolean): void;
+  setIndexFunctions(indexFunctions: boolean): void;
   status(): SourceStatus;
   /** Calls `listener` after every change of the status; returns the unsubscribe. */
   subscribe(listener: () => void): () => void;

@@ -54,6 +54,8 @@ export interface WorkspaceState {
   saveFailures: readonly SaveFailure[];
   /** Where the graph artifact was last saved, once it has been. */
   artifactLocation: string | null;
+  /** The graph's drawn and total node counts, once the graph view has computed them. */
+  graphCounts: { drawn: number; total: number } | null;
 }
 
 /** How the store reaches the page and the native core; tests pass fakes. */
@@ -129,6 +131,7 @@ export class WorkspaceStore {
       dialogs: CLOSED_DIALOGS,
       saveFailures: [],
       artifactLocation: null,
+      graphCounts: null,
     };
     this.saves = new SavePipeline({
       clock: deps.clock,
@@ -419,8 +422,11 @@ export class WorkspaceStore {
     this.update({ prefs: mergePrefs(this.state.prefs, patch as Record<string, unknown>) });
   }
 
+  /** The indexing toggles: the attached root is walked again as the option requires. */
   setSourceOptions(patch: Partial<{ ignoreGitignore: boolean; indexFunctions: boolean }>): void {
     this.update(patch);
+    if (patch.ignoreGitignore !== undefined) this.deps.source.setIgnoreGitignore(patch.ignoreGitignore);
+    if (patch.indexFunctions !== undefined) this.deps.source.setIndexFunctions(patch.indexFunctions);
   }
 
   setSearchText(searchText: string): void {
@@ -429,6 +435,12 @@ export class WorkspaceStore {
 
   setArtifactLocation(artifactLocation: string | null): void {
     this.update({ artifactLocation });
+  }
+
+  /** The graph view reports what it draws and what the graph holds. */
+  setGraphCounts(drawn: number, total: number): void {
+    const current = this.state.graphCounts;
+    if (current?.drawn !== drawn || current?.total !== total) this.update({ graphCounts: { drawn, total } });
   }
 
   private saveVaultMeta(failure: string): void {
@@ -464,7 +476,10 @@ export class WorkspaceStore {
 
   setSettingsOpen = (open: boolean): void => this.setDialog('settings', open);
   setSetupOpen = (open: boolean): void => this.setDialog('setup', open);
-  setGraphOpen = (open: boolean): void => this.setDialog('graph', open);
+  setGraphOpen = (open: boolean): void => {
+    this.setDialog('graph', open);
+    this.deps.source.setGraphOpen(open);
+  };
   openSyncPanel = (): void => this.setDialog('sync', true);
   togglePalette = (): void => this.setDialog('palette', !this.state.dialogs.palette);
 

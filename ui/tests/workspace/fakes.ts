@@ -248,6 +248,12 @@ export class FakeSource implements SourceAttach {
     this.set(IDLE_SOURCE);
   }
 
+  setGraphOpen(): void {}
+
+  setIgnoreGitignore(): void {}
+
+  setIndexFunctions(): void {}
+
   status(): SourceStatus {
     return this.current;
   }

@@ -1,0 +1,174 @@
+import { useCallback, useLayoutEffect, useMemo, useRef, useState, useSyncExternalStore, type DragEvent, type MouseEvent, type ReactNode } from 'react';
+import type { Note } from '../graph';
+import { NoteRow } from './NoteRow';
+import { buildNoteTree, filterNotes, folderPaths, INITIAL_SORT, noteCountText, visibleRows, type SortKey, type TreeRow } from './noteTree';
+import { NoteTreeModel, type TreeMenu } from './noteTreeModel';
+import { NoteTreeToolbar } from './NoteTreeToolbar';
+import { TreeContextMenu, type TreeMenuAction } from './TreeContextMenu';
+import { TreeFolderRow } from './TreeFolderRow';
+import { useStore, useWorkspace } from './useWorkspace';
+import { useVirtualRows } from './useVirtualRows';
+import type { WorkspaceStore } from './store';
+
+const FOLDER_ROW_PX = 30;
+const NOTE_ROW_PX = 32;
+const NESTED_NOTE_ROW_PX = 46;
+
+function rowHeight(row: TreeRow): number {
+  if (row.kind === 'folder') return FOLDER_ROW_PX;
+  return row.folder ? NESTED_NOTE_ROW_PX : NOTE_ROW_PX;
+}
+
+export interface NoteTreeProps {
+  /** Shown at the end of the toolbar. */
+  toolbarExtra: ReactNode;
+  /** Shown below the counter. */
+  footer: ReactNode;
+}
+
+/** The sidebar's notes and folders; every operation it starts is the store's. */
+export function NoteTree({ toolbarExtra, footer }: NoteTreeProps) {
+  const store = useStore();
+  const notes = useWorkspace((state) => state.notes);
+  const folders = useWorkspace((state) => state.folders);
+  const searchText = useWorkspace((state) => state.searchText);
+  const activeNoteId = useWorkspace((state) => state.activeNoteId);
+  const collapseAllRequest = useWorkspace((state) => state.collapseAllRequest);
+  const folderToReveal = useWorkspace((state) => state.folderToReveal);
+  const shown = useMemo(() => filterNotes(notes, searchText), [notes, searchText]);
+  const [model] = useState(() => new NoteTreeModel(folderPaths(buildNoteTree(shown, folders, INITIAL_SORT))));
+  const view = useSyncExternalStore(model.subscribe, model.getState);
+  const tree = useMemo(() => buildNoteTree(shown, folders, view.sort), [shown, folders, view.sort]);
+  const rows = useMemo(() => visibleRows(tree, view.collapsed), [tree, view.collapsed]);
+  const allFolders = useMemo(() => folderPaths(tree), [tree]);
+  const activeId = useMemo(() => (notes.find((note) => note.id === activeNoteId) ?? notes[0])?.id, [notes, activeNoteId]);
+
+  const requestSeen = useRef(collapseAllRequest);
+  useLayoutEffect(() => {
+    if (requestSeen.current === collapseAllRequest) return;
+    requestSeen.current = collapseAllRequest;
+    model.collapseAll(allFolders);
+  }, [collapseAllRequest, allFolders, model]);
+  useLayoutEffect(() => {
+    if (folderToReveal) model.reveal(folderToReveal.path);
+  }, [folderToReveal, model]);
+
+  const listRef = useRef<HTMLElement>(null);
+  const heights = useMemo(() => rows.map(rowHeight), [rows]);
+  const { tops, total, start, end } = useVirtualRows(listRef, heights);
+
+  const chooseSort = (key: SortKey) => {
+    model.chooseSort(key);
+    requestAnimationFrame(() => listRef.current?.scrollTo({ top: 0, behavior: 'smooth' }));
+  };
+  const drop = (event: DragEvent, folder: string) => {
+    event.preventDefault();
+    event.stopPropagation();
+    model.setDropTarget(null);
+    const id = event.dataTransfer.getData('text/plain');
+    if (id) void store.notesOps.moveNote(id, folder);
+  };
+  const dragOver = (event: DragEvent, folder: string) => {
+    event.preventDefault();
+    event.stopPropagation();
+    event.dataTransfer.dropEffect = 'move';
+    model.setDropTarget(folder);
+  };
+  const openMenu = (event: MouseEvent, menu: Omit<TreeMenu, 'x' | 'y'>) => {
+    event.preventDefault();
+    event.stopPropagation();
+    model.openMenu({ ...menu, x: event.clientX, y: event.clientY });
+  };
+  const closeMenu = useCallback(() => model.closeMenu(), [model]);
+
+  return (
+    <section
+      className="noteTreePanel"
+      onDragOver={(event) => dragOver(event, '')}
+      onDragLeave={() => model.setDropTarget(null)}
+      onDrop={(event) => drop(event, '')}
+    >
+      <NoteTreeToolbar
+        sort={view.sort}
+        anyCollapsed={allFolders.length === 0 ? null : allFolders.some((path) => view.collapsed.has(path))}
+        extra={toolbarExtra}
+        onNewNote={() => void store.addNote()}
+        onNewFolder={() => store.setDialog('newFolder', true)}
+        onSort={chooseSort}
+        onCollapseAll={() => model.collapseAll(allFolders)}
+        onExpandAll={() => model.expandAll()}
+      />
+      <nav ref={listRef} className={`noteList noteTree${view.dropTarget === '' ? ' dropTarget' : ''}`} aria-label="Notes">
+        <div className="noteTreeRows" style={{ height: total }}>
+          {rows.slice(start, end).map((row, offset) => {
+            const index = start + offset;
+            const style = { top: tops[index], height: heights[index] };
+            if (row.kind === 'folder') {
+              return (
+                <TreeFolderRow
+                  key={`folder:${row.folder.path}`}
+                  folder={row.folder}
+                  depth={row.depth}
+                  expanded={row.expanded}
+                  dropTarget={view.dropTarget === row.folder.path}
+                  style={style}
+                  onToggle={(path) => model.toggleFolder(path)}
+                  onDragOverFolder={dragOver}
+                  onDragLeaveFolder={(event) => {
+                    event.stopPropagation();
+                    model.setDropTarget(null);
+                  }}
+                  onDropOnFolder={drop}
+                  onMenu={(event, path) => openMenu(event, { kind: 'folder', id: path, path })}
+                />
+              );
+            }
+            return (
+              <NoteRow
+                key={`note:${row.note.id}`}
+                note={row.note}
+                fileName={row.fileName}
+                folder={row.folder}
+                depth={row.depth}
+                active={row.note.id === activeId}
+                style={style}
+                onSelect={(id) => store.selectNote(id)}
+                onDragStart={startDrag}
+                onMenu={(event, note: Note) => {
+                  openMenu(event, { kind: 'note', id: note.id, path: note.path });
+                }}
+              />
+            );
+          })}
+        </div>
+      </nav>
+      <div className="noteTreeFooter">
+        <span className="noteTreeCounter">{noteCountText(shown.length)}</span>
+        {footer}
+      </div>
+      {view.menu && <TreeContextMenu menu={view.menu} onClose={closeMenu} onChoose={(action, menu) => runMenuAction(store, action, menu)} />}
+    </section>
+  );
+}
+
+function startDrag(event: DragEvent, id: string): void {
+  event.dataTransfer.setData('text/plain', id);
+  event.dataTransfer.effectAllowed = 'move';
+}
+
+function runMenuAction(store: WorkspaceStore, action: TreeMenuAction, menu: TreeMenu): void {
+  const ops = store.notesOps;
+  const isNote = menu.kind === 'note';
+  switch (action) {
+    case 'rename':
+      return isNote ? ops.startRename(menu.id) : void ops.renameFolder(menu.path);
+    case 'delete':
+      return void (isNote ? ops.deleteNote(menu.id) : ops.deleteFolder(menu.path));
+    case 'duplicate':
+      return void (isNote ? ops.duplicateNote(menu.id) : ops.duplicateFolder(menu.path));
+    case 'reveal':
+      return void ops.revealItem(menu.path);
+    case 'copyPath':
+      return void ops.copyPath(menu.path);
+  }
+}

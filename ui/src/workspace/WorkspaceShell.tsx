@@ -1,0 +1,44 @@
+import { DialogStack } from './DialogStack';
+import { GraphCard } from './GraphCard';
+import { useWorkspacePanels } from './panels';
+import type { PromptService } from './promptService';
+import { SaveNotice } from './SaveNotice';
+import { Sidebar } from './Sidebar';
+import { StatusBar } from './StatusBar';
+import { useShortcuts } from './useShortcuts';
+import { useStore, useWorkspace } from './useWorkspace';
+import './workspace.css';
+
+/** The window: sidebar, top bar, editor, inspector and status bar, with the dialogs above. */
+export function WorkspaceShell({ prompts }: { prompts: PromptService }) {
+  const store = useStore();
+  const restored = useWorkspace((state) => state.restored);
+  const panels = useWorkspacePanels(store);
+  useShortcuts(store);
+  if (!restored) {
+    // Until the last vault has been reopened, the notes in memory are not the vault's.
+    return (
+      <div className="appShell starting" aria-busy="true">
+        <div className="brandMark startingMark" aria-hidden="true">
+          V
+        </div>
+      </div>
+    );
+  }
+  return (
+    <div className="appShell">
+      <Sidebar />
+      <main className="workspace">
+        {panels.topBar}
+        <div className="mainGrid">{panels.editorPanel}</div>
+        <StatusBar />
+        <aside className="inspector" aria-label="Inspector">
+          <GraphCard />
+          {panels.inspectorPanels}
+        </aside>
+      </main>
+      <SaveNotice />
+      <DialogStack prompts={prompts} />
+    </div>
+  );
+}

@@ -1,0 +1,65 @@
+// The store wired to the page: the bridge, web storage, the clock, the page's dialogs and
+// the source pipeline with its worker.
+
+import { invoke, isDesktop, listen } from '../bridge';
+import { startSourceIndexWorker } from '../workers/sourceIndexClient';
+import { systemClock } from './clock';
+import { PromptService } from './promptService';
+import { SourcePipeline } from './sourcePipeline';
+import { WorkspaceStore, type WorkspaceUi } from './store';
+import type { KeyValueStore } from './webStorage';
+
+function pageStorage(): KeyValueStore | null {
+  try {
+    return window.localStorage;
+  } catch {
+    return null;
+  }
+}
+
+function log(message: string, error?: unknown): void {
+  console.error(error === undefined ? message : `${message}: ${String(error)}`);
+}
+
+function pageUi(prompts: PromptService): WorkspaceUi {
+  return {
+    alert: (text) => window.alert(text),
+    // The desktop app answers with a promise of the native yes/no; a browser answers at once.
+    confirm: (text) => window.confirm(text) as boolean | Promise<boolean>,
+    prompt: prompts.ask,
+    writeClipboard: (text) => navigator.clipboard.writeText(text),
+    setDocumentTitle: (title) => {
+      document.title = title;
+    },
+    setThemeAttribute: (theme) => {
+      document.documentElement.dataset.theme = theme;
+    },
+  };
+}
+
+export function createWorkspace(): { store: WorkspaceStore; prompts: PromptService } {
+  const prompts = new PromptService();
+  let store: WorkspaceStore | null = null;
+  const source = new SourcePipeline({
+    invoke: (command, args) => invoke(command, args),
+    clock: systemClock,
+    startWorker: startSourceIndexWorker,
+    notes: () => store?.getState().notes ?? [],
+    log,
+  });
+  store = new WorkspaceStore({
+    desktop: isDesktop(),
+    invoke: (command, args) => invoke(command, args),
+    listen: (event, handler) => listen(event, () => handler()),
+    storage: pageStorage(),
+    clock: systemClock,
+    log,
+    ui: pageUi(prompts),
+    source,
+  });
+  const created = store;
+  // Edits still waiting for their quiet period are written before the page goes away.
+  window.addEventListener('pagehide', () => void created.flushSaves());
+  window.addEventListener('beforeunload', () => void created.flushSaves());
+  return { store: created, prompts };
+}
