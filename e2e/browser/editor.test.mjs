@@ -1,0 +1,209 @@
+// The note editor and preview in browser mode, in Chromium: typing, the formatting toolbar,
+// outline navigation, the link panels and link clicks in the rendered note.
+
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { launchChromium, serveFolder } from '../lib/browser.mjs';
+
+let server;
+let browser;
+
+before(async () => {
+  server = await serveFolder();
+  browser = await launchChromium();
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+const note = (title, content) => ({ id: title, title, path: `${title}.md`, content, updatedAt: '2024-05-01T10:00:00.000Z' });
+const filler = (count) => Array.from({ length: count }, (_, i) => `Filler line ${i + 1}.`).join('\n\n');
+
+const NOTES = [
+  note(
+    'Guide',
+    [
+      '# Guide',
+      '',
+      'Read [[Plan]], skip [[Nowhere]], or visit https://example.com/docs.',
+      '',
+      '## Intro',
+      '',
+      filler(40),
+      '',
+      '## Intro',
+      '',
+      'The second intro.',
+      '',
+      filler(40),
+      '',
+      '## See [[Plan|the plan]]',
+      '',
+      filler(40),
+      '',
+    ].join('\n'),
+  ),
+  note('Plan', '# Plan\n\nBack to [[Guide]].\n\n#planning\n'),
+  note('Scratch', 'first\n\nthird'),
+];
+
+/** A fresh profile holding NOTES with `active` open in `mode`. */
+async function openEditor({ active = 'Guide', mode = 'edit', notes = NOTES } = {}) {
+  const context = await browser.newContext({ viewport: { width: 1400, height: 900 } });
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  await page.goto(server.url);
+  await page.evaluate(
+    ({ notes, active, mode }) => {
+      localStorage.clear();
+      localStorage.setItem('velloran.notes', JSON.stringify(notes));
+      localStorage.setItem('velloran.activeNote', active);
+      localStorage.setItem('velloran.uiPrefs', JSON.stringify({ editorMode: mode }));
+      localStorage.setItem('velloran.setupCompleted', '1');
+    },
+    { notes, active, mode },
+  );
+  await page.reload();
+  await page.waitForSelector(mode === 'edit' ? '.editorHost .cm-editor' : 'article.preview');
+  return { page, context, errors, close: () => context.close() };
+}
+
+function storedContent(page, title) {
+  return page.evaluate((title) => JSON.parse(localStorage.getItem('velloran.notes')).find((n) => n.title === title).content, title);
+}
+
+/** Distance in pixels from the top of a scrolling container to an element inside it. */
+function offsetInView(page, container, element) {
+  return page.evaluate(
+    ([container, element]) => {
+      const outer = document.querySelector(container).getBoundingClientRect().top;
+      return Math.round(document.querySelector(element).getBoundingClientRect().top - outer) || 0;
+    },
+    [container, element],
+  );
+}
+
+async function settledOffset(page, container, element) {
+  let last = NaN;
+  for (;;) {
+    await page.waitForTimeout(120);
+    const now = await offsetInView(page, container, element);
+    if (now === last) return now;
+    last = now;
+  }
+}
+
+test('typing updates the note and its preview, also in the drawer while previewing', async () => {
+  const { page, errors, close } = await openEditor({ active: 'Plan' });
+  await page.click('.cm-content .cm-line >> nth=0');
+  await page.keyboard.press('End');
+  await page.keyboard.type(' today');
+  assert.match(await storedContent(page, 'Plan'), /^# Plan today\n/);
+
+  await page.click('[role=tab][title="Preview"]');
+  assert.equal(await page.textContent('article.preview h1'), 'Plan today');
+  assert.equal(await page.$('.previewSourceDrawer'), null);
+
+  await page.click('button[title="Show Markdown tools"]');
+  await page.click('.previewSourceDrawer .cm-line >> nth=0');
+  await page.keyboard.press('End');
+  await page.keyboard.type(' and tomorrow');
+  await page.waitForFunction(() => document.querySelector('article.preview h1')?.textContent === 'Plan today and tomorrow');
+  assert.equal(await page.getAttribute('article.preview h1', 'id'), 'plan-today-and-tomorrow');
+  assert.deepEqual(errors, []);
+  await close();
+});
+
+test('the toolbar formats the selection of the editor that is showing', async () => {
+  const { page, close } = await openEditor({ active: 'Scratch' });
+  await page.click('button[title="Show Markdown tools"]');
+  assert.equal(await page.getAttribute('.markdownToolbar', 'aria-label'), 'Markdown formatting tools');
+  await page.click('.cm-content');
+  await page.keyboard.press('Control+A');
+  await page.click('.markdownToolButton[title="Bullet list"]');
+  assert.equal(await storedContent(page, 'Scratch'), '- first\n- Text\n- third');
+
+  await page.keyboard.press('Control+End');
+  await page.keyboard.press('Enter');
+  await page.click('.markdownToolButton[title="Bold"]');
+  await page.keyboard.type('loud');
+  await page.keyboard.press('Control+Home');
+  await page.click('.markdownToolButton[title="Heading 2"]');
+  assert.equal(await storedContent(page, 'Scratch'), '## - first\n- Text\n- third\n- **loud**');
+
+  await page.click('[role=tab][title="Preview"]');
+  await page.click('.previewSourceDrawer .cm-line >> nth=0');
+  await page.click('.markdownToolButton[title="Heading 1"]');
+  await page.waitForFunction(() => document.querySelector('article.preview h1')?.textContent === '- first');
+  assert.equal(await storedContent(page, 'Scratch'), '# - first\n- Text\n- third\n- **loud**');
+  await close();
+});
+
+test('outline entries scroll the preview to their heading, and the editor to their line', async () => {
+  const { page, close } = await openEditor({ mode: 'preview' });
+  const rows = await page.$$eval('nav[aria-label="Document outline"] .outlineRow', (buttons) =>
+    buttons.map((button) => [button.textContent, button.title]),
+  );
+  assert.deepEqual(rows, [
+    ['Guide', 'Line 1'],
+    ['Intro', 'Line 5'],
+    ['Intro', 'Line 87'],
+    ['See [[Plan|the plan]]', 'Line 171'],
+  ]);
+  await page.click('.outlineRow >> nth=2');
+  assert.equal(await settledOffset(page, 'article.preview', '#intro-1'), 0);
+
+  // The rendered id of a heading with an aliased link differs from its slug: the editor takes over.
+  await page.click('.outlineRow >> nth=3');
+  await page.waitForSelector('.editorHost .cm-editor');
+  assert.equal(await page.getAttribute('[role=tab][title="Edit"]', 'aria-selected'), 'true');
+  await page.waitForFunction(() => document.querySelector('.cm-activeLine')?.textContent === '## See [[Plan|the plan]]');
+  // The editor places the caret's box 48 px down; the line box starts a few pixels above it.
+  const lineOffset = await settledOffset(page, '.cm-scroller', '.cm-activeLine');
+  assert.ok(lineOffset > 40 && lineOffset <= 48, `line at ${lineOffset} px`);
+
+  await page.click('.outlineRow >> nth=1');
+  await page.waitForFunction(() => document.querySelector('.cm-activeLine')?.textContent === '## Intro');
+  assert.equal(await page.evaluate(() => document.activeElement?.classList.contains('cm-content')), true);
+  await close();
+});
+
+test('backlinks open their note; outgoing chips mark unresolved targets', async () => {
+  const { page, close } = await openEditor();
+  const chips = await page.$$eval('.inspector .pill:not(.pillButton)', (pills) =>
+    pills.map((pill) => [pill.textContent, pill.classList.contains('pillWarn'), pill.getAttribute('title')]),
+  );
+  assert.deepEqual(chips, [
+    ['Plan', false, null],
+    ['Nowhere · ?', true, 'Unresolved — no note with this title'],
+  ]);
+  assert.deepEqual(await page.$$eval('.pillButton', (pills) => pills.map((pill) => [pill.textContent, pill.title])), [
+    ['Plan', 'Plan.md'],
+  ]);
+  await page.click('.pillButton');
+  assert.equal(await page.textContent('.topbar h1'), 'Plan');
+  assert.deepEqual(await page.$$eval('.inspector .tag', (tags) => tags.map((tag) => tag.textContent)), ['#planning']);
+  await close();
+});
+
+test('a wikilink click opens its note, a web link opens a new tab, and the app stays where it is', async () => {
+  const { page, context, close } = await openEditor({ mode: 'preview' });
+  const appUrl = page.url();
+  await page.click('article.preview a:has-text("Nowhere")');
+  assert.equal(await page.textContent('.topbar h1'), 'Guide');
+
+  await context.route('https://example.com/**', (route) => route.fulfill({ body: 'elsewhere' }));
+  const [tab] = await Promise.all([context.waitForEvent('page'), page.click('article.preview a:has-text("https://example.com/docs")')]);
+  await tab.waitForLoadState();
+  assert.equal(tab.url(), 'https://example.com/docs');
+  assert.equal(page.url(), appUrl);
+
+  await page.click('article.preview a:has-text("Plan")');
+  assert.equal(await page.textContent('.topbar h1'), 'Plan');
+  assert.equal(await page.textContent('article.preview h1'), 'Plan');
+  assert.equal(page.url(), appUrl);
+  await close();
+});
