@@ -8,18 +8,14 @@ export interface TagsPanelProps {
 /** The tags of the active note. */
 export function TagsPanel({ tags }: TagsPanelProps) {
   return (
-    <InspectorPanel title="Tags" Icon={Hash}>
-      {tags.length === 0 ? (
-        <p className="panelEmpty">No tags in this note.</p>
-      ) : (
-        <div className="pillList">
-          {tags.map((tag) => (
-            <span key={tag} className="tag">
-              #{tag}
-            </span>
-          ))}
-        </div>
-      )}
+    <InspectorPanel title="Tags" Icon={Hash} emptyText={tags.length === 0 ? 'No tags in this note.' : null}>
+      <div className="pillList">
+        {tags.map((tag) => (
+          <span key={tag} className="tag">
+            #{tag}
+          </span>
+        ))}
+      </div>
     </InspectorPanel>
   );
 }
