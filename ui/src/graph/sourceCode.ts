@@ -1,11 +1,13 @@
 import { charSum, keySlug } from './keys';
 import { detectCalls } from './sourceCalls';
-import { extractSource } from './sourceExtract';
-import { fileNodeId, fullPath, repoEdge, type SourceGraphContext } from './sourceGraphParts';
+import { extractImports } from './sourceImports';
+import { languageFamily } from './sourceLanguage';
+import { fileNodeId, fullPath, lineText, repoEdge, type SourceGraphContext } from './sourceGraphParts';
 import { addDependencyPackage } from './sourceManifests';
 import { LocalImportResolver } from './sourceResolve';
-import type { ImportRecord, SourceFileRecord, SymbolRecord } from './sourceTypes';
-import type { SymbolMeta } from './types';
+import { extractSymbols } from './sourceSymbols';
+import type { ExtractedSymbol, ImportRecord, SourceFileRecord } from './sourceTypes';
+import type { GraphNode, SymbolMeta } from './types';
 
 /** Files that expose more distinct symbols than this share none of them through a bare import. */
 const BARE_IMPORT_SYMBOL_LIMIT = 8;
@@ -17,19 +19,26 @@ interface CodeFile {
   relativePath: string;
   fileId: string;
   sourcePath: string;
+  content: string;
   imports: ImportRecord[];
-  symbols: SymbolRecord[];
+  /** Ordered by offset; a symbol's body runs to the next one's offset. */
+  symbols: ExtractedSymbol[];
   /** Name → symbol node id, for the symbols this file defines. */
   symbolIds: Map<string, string>;
+  /** Names this file defines more than once (one node, several callers). */
+  repeated: Set<string>;
   /** Imported name → the file it was imported from. */
   imported: Map<string, CodeFile>;
 }
+
+/** Every definition of a name in the root: its one symbol id, or null once there are several. */
+type Definitions = Map<string, string | null>;
 
 /** Adds symbols with their `defines` edges, then `imports` edges, then inferred `calls` edges. */
 export function addCode(context: SourceGraphContext, records: readonly SourceFileRecord[]): void {
   const files = records.map((record) => codeFile(context, record));
   const byPath = new Map(files.map((file) => [file.relativePath, file]));
-  const definitions = new Map<string, string[]>();
+  const definitions: Definitions = new Map();
   for (const file of files) addSymbols(context, file, definitions);
   const resolver = new LocalImportResolver(
     records.map((record) => record.path),
@@ -40,41 +49,61 @@ export function addCode(context: SourceGraphContext, records: readonly SourceFil
 }
 
 function codeFile(context: SourceGraphContext, record: SourceFileRecord): CodeFile {
-  const { imports, symbols } = extractSource(record);
+  const content = record.content ?? '';
+  const extension = record.extension ?? record.path.slice(record.path.lastIndexOf('.') + 1);
+  const handled = content !== '' && languageFamily(extension) !== null;
   return {
     relativePath: record.path,
     fileId: fileNodeId(record.path),
     sourcePath: fullPath(context, record.path),
-    imports,
-    symbols,
+    content,
+    imports: handled ? extractImports(content, extension) : [],
+    symbols: handled ? extractSymbols(content, extension) : [],
     symbolIds: new Map(),
+    repeated: new Set(),
     imported: new Map(),
   };
 }
 
-/** Symbol nodes; `definitions` collects every id per name, once per definition. */
-function addSymbols(context: SourceGraphContext, file: CodeFile, definitions: Map<string, string[]>): void {
-  const community = file.symbols.length > 0 ? charSum(file.relativePath) % 8 : 0;
+/**
+ * Symbol nodes in order of position. A name defined again in the same file replaces its node
+ * in place and keeps the first `defines` edge.
+ */
+function addSymbols(context: SourceGraphContext, file: CodeFile, definitions: Definitions): void {
+  if (file.symbols.length === 0) return;
+  const community = charSum(file.relativePath) % 8;
+  const positions = new Map<string, number>();
   for (const symbol of file.symbols) {
-    const id = `symbol:${file.relativePath}#${symbol.name}`;
-    file.symbolIds.set(symbol.name, id);
-    const ids = definitions.get(symbol.name);
-    if (ids) ids.push(id);
-    else definitions.set(symbol.name, [id]);
-    const meta: SymbolMeta = { origin: 'repo', symbolKind: symbol.kind, file: file.relativePath };
-    context.nodes.put({
-      id,
-      type: symbol.kind === 'component' ? 'component' : 'symbol',
-      label: symbol.name,
-      path: `${file.relativePath}#${symbol.name}`,
-      sourcePath: file.sourcePath,
-      sourceLine: String(symbol.line),
-      community,
-      communityName: symbol.kind === 'component' ? 'Components' : symbol.kind === 'method' ? 'Methods' : 'Symbols',
-      meta,
-    });
-    context.edges.add(repoEdge(file.fileId, 'defines', id, file.sourcePath, { sourceLine: symbol.line }));
+    const { name } = symbol;
+    const known = file.symbolIds.get(name);
+    const id = known ?? `symbol:${file.relativePath}#${name}`;
+    const line = lineText(symbol.line);
+    const node = symbolNode(file, symbol, id, line, community);
+    definitions.set(name, definitions.has(name) ? null : id);
+    if (known === undefined) {
+      file.symbolIds.set(name, id);
+      positions.set(name, context.nodes.putNew(node));
+      context.edges.addNew(repoEdge(file.fileId, 'defines', id, file.sourcePath, { sourceLine: line }));
+    } else {
+      file.repeated.add(name);
+      context.nodes.replaceAt(positions.get(name)!, node);
+    }
   }
+}
+
+function symbolNode(file: CodeFile, symbol: ExtractedSymbol, id: string, line: string, community: number): GraphNode {
+  const meta: SymbolMeta = { origin: 'repo', symbolKind: symbol.kind, file: file.relativePath };
+  return {
+    id,
+    type: symbol.kind === 'component' ? 'component' : 'symbol',
+    label: symbol.name,
+    path: `${file.relativePath}#${symbol.name}`,
+    sourcePath: file.sourcePath,
+    sourceLine: line,
+    community,
+    communityName: symbol.kind === 'component' ? 'Components' : symbol.kind === 'method' ? 'Methods' : 'Symbols',
+    meta,
+  };
 }
 
 function addImports(
@@ -118,31 +147,39 @@ function packageName(specifier: string): string {
  * Calls from each symbol to a known name: a symbol of this file first, then the symbol of the
  * file the name was imported from, then the only symbol of that name anywhere in the root.
  */
-function addCalls(context: SourceGraphContext, file: CodeFile, definitions: Map<string, string[]>): void {
+function addCalls(context: SourceGraphContext, file: CodeFile, definitions: Definitions): void {
   if (file.symbols.length === 0) return;
   const candidates = new Set([...file.symbolIds.keys(), ...file.imported.keys()]);
-  for (const symbol of file.symbols) {
-    const callerId = `symbol:${file.relativePath}#${symbol.name}`;
-    for (const name of detectCalls(symbol.body, candidates, symbol.name)) {
+  // A name defined twice is one caller node; its calls are kept apart here so each edge is added once.
+  const repeatedCalls = new Map<string, Set<string>>();
+  file.symbols.forEach((symbol, index) => {
+    const end = index + 1 < file.symbols.length ? file.symbols[index + 1].offset : file.content.length;
+    const called = detectCalls(file.content.slice(symbol.offset, end), candidates, symbol.name);
+    if (called.length === 0) return;
+    const callerId = file.symbolIds.get(symbol.name)!;
+    const seen = file.repeated.has(symbol.name) ? seenCalls(repeatedCalls, symbol.name) : null;
+    for (const name of called) {
       const callee = resolveCall(file, name, definitions);
-      if (callee === null) continue;
-      context.edges.add(
-        repoEdge(callerId, 'calls', callee.id, file.sourcePath, { confidence: callee.confidence, sourceLine: symbol.line }),
-      );
+      if (callee === null || seen?.has(callee.id)) continue;
+      seen?.add(callee.id);
+      const details = { confidence: callee.confidence, sourceLine: symbol.line };
+      context.edges.addNew(repoEdge(callerId, 'calls', callee.id, file.sourcePath, details));
     }
-  }
+  });
 }
 
-function resolveCall(
-  file: CodeFile,
-  name: string,
-  definitions: Map<string, string[]>,
-): { id: string; confidence: number } | null {
+function seenCalls(repeatedCalls: Map<string, Set<string>>, name: string): Set<string> {
+  let seen = repeatedCalls.get(name);
+  if (!seen) repeatedCalls.set(name, (seen = new Set()));
+  return seen;
+}
+
+function resolveCall(file: CodeFile, name: string, definitions: Definitions): { id: string; confidence: number } | null {
   const local = file.symbolIds.get(name);
   if (local !== undefined) return { id: local, confidence: CALL_CONFIDENCE.sameFile };
   const imported = file.imported.get(name)?.symbolIds.get(name);
   if (imported !== undefined) return { id: imported, confidence: CALL_CONFIDENCE.imported };
-  const everywhere = definitions.get(name);
-  if (everywhere?.length === 1) return { id: everywhere[0], confidence: CALL_CONFIDENCE.uniqueName };
+  const only = definitions.get(name);
+  if (only) return { id: only, confidence: CALL_CONFIDENCE.uniqueName };
   return null;
 }

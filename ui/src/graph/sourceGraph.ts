@@ -20,10 +20,11 @@ export function buildSourceGraph(
   sourceRoot: string,
   notes: readonly Note[],
 ): KnowledgeGraph {
+  const idsDecompose = pathsDecompose(files);
   const context: SourceGraphContext = {
     rootPath: rootPath(sourceRoot),
-    nodes: new NodeMap(),
-    edges: new EdgeMap(),
+    nodes: new NodeMap(idsDecompose),
+    edges: new EdgeMap(idsDecompose),
     fileIds: new Map(),
     noteIds: new Map(notes.map((note) => [titleKey(note.title), noteNodeId(note.id)])),
   };
@@ -37,6 +38,16 @@ export function buildSourceGraph(
   }
   addCode(context, files);
   return { nodes: context.nodes.values(), edges: context.edges.values() };
+}
+
+/** Whether no relative path holds ":" or appears twice, so that ids split back into their parts. */
+function pathsDecompose(files: readonly SourceFileRecord[]): boolean {
+  const seen = new Set<string>();
+  for (const file of files) {
+    if (file.path.includes(':') || seen.has(file.path)) return false;
+    seen.add(file.path);
+  }
+  return true;
 }
 
 /** The number of `symbol` and `component` nodes of a graph. */

@@ -3,45 +3,80 @@ import type { EdgeType, GraphEdge, GraphNode } from './types';
 
 /**
  * Nodes in insertion order. Some kinds are put (a node with the same id is replaced in place),
- * others only added when their id is new.
+ * others only added when their id is new. Symbol nodes, the bulk of a large graph, may be placed
+ * by position instead (`putNew`, `replaceAt`) when ids decompose (see `EdgeMap`): their ids
+ * ("symbol:" + path + "#" + name) then meet no other node's, and the builder tracks them per file.
  */
 export class NodeMap {
-  private readonly byId = new Map<string, GraphNode>();
+  private readonly list: GraphNode[] = [];
+  private readonly indexById = new Map<string, number>();
+
+  constructor(private readonly idsDecompose: boolean) {}
 
   put(node: GraphNode): void {
-    this.byId.set(node.id, node);
+    const index = this.indexById.get(node.id);
+    if (index === undefined) this.indexById.set(node.id, this.list.push(node) - 1);
+    else this.list[index] = node;
   }
 
-  /** Adds the node unless one with its id exists; says whether it was added. */
-  addNew(node: GraphNode): boolean {
-    if (this.byId.has(node.id)) return false;
-    this.byId.set(node.id, node);
-    return true;
+  /** Adds the node unless one with its id exists. */
+  addNew(node: GraphNode): void {
+    if (!this.indexById.has(node.id)) this.indexById.set(node.id, this.list.push(node) - 1);
   }
 
   has(id: string): boolean {
-    return this.byId.has(id);
+    return this.indexById.has(id);
   }
 
   get(id: string): GraphNode | undefined {
-    return this.byId.get(id);
+    const index = this.indexById.get(id);
+    return index === undefined ? undefined : this.list[index];
+  }
+
+  /** Puts a node whose id its caller has not put before; answers its position for `replaceAt`. */
+  putNew(node: GraphNode): number {
+    if (this.idsDecompose) return this.list.push(node) - 1;
+    this.put(node);
+    return -1;
+  }
+
+  /** Replaces the node that `putNew` placed at `position`. */
+  replaceAt(position: number, node: GraphNode): void {
+    if (position >= 0) this.list[position] = node;
+    else this.put(node);
   }
 
   values(): GraphNode[] {
-    return [...this.byId.values()];
+    return this.list;
   }
 }
 
-/** Edges in insertion order; the first edge with an id wins. */
+/**
+ * Edges in insertion order; the first edge with an id wins. The builder adds the edges it knows
+ * to be new (`defines` and `calls`, tracked per file) with `addNew`, which skips the lookup when
+ * `idsDecompose` is set: when no relative path holds ":" or appears twice, such an id splits back
+ * into one source, type and target, so no other edge can share it.
+ */
 export class EdgeMap {
-  private readonly byId = new Map<string, GraphEdge>();
+  private readonly list: GraphEdge[] = [];
+  private readonly ids = new Set<string>();
+
+  constructor(private readonly idsDecompose: boolean) {}
 
   add(edge: GraphEdge): void {
-    if (!this.byId.has(edge.id)) this.byId.set(edge.id, edge);
+    if (this.ids.has(edge.id)) return;
+    this.ids.add(edge.id);
+    this.list.push(edge);
+  }
+
+  /** Adds an edge whose (source, type, target) its caller has not added before. */
+  addNew(edge: GraphEdge): void {
+    if (this.idsDecompose) this.list.push(edge);
+    else this.add(edge);
   }
 
   values(): GraphEdge[] {
-    return [...this.byId.values()];
+    return this.list;
   }
 }
 
@@ -94,7 +129,7 @@ export function repoEdge(
     confidence: details.confidence ?? 1,
     sourcePath,
   };
-  if (details.sourceLine !== undefined) edge.sourceLine = String(details.sourceLine);
+  if (details.sourceLine !== undefined) edge.sourceLine = lineText(details.sourceLine);
   if (details.heading !== undefined) edge.heading = details.heading;
   return edge;
 }
@@ -103,4 +138,13 @@ export function repoEdge(
 export function directoryOf(relativePath: string): string {
   const slash = relativePath.lastIndexOf('/');
   return slash < 0 ? '' : relativePath.slice(0, slash);
+}
+
+const lineTexts: string[] = [];
+
+/** A line number as decimal text; the texts of small numbers are shared between nodes and edges. */
+export function lineText(line: number | string): string {
+  if (typeof line === 'string') return line;
+  if (line >= 4096) return String(line);
+  return (lineTexts[line] ??= String(line));
 }

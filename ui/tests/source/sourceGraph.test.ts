@@ -312,3 +312,27 @@ describe('buildSourceGraph: calls', () => {
     expect(edgeById(graph, 'edge:symbol:a.py#main:calls:symbol:a.py#helper')).toMatchObject({ sourceLine: '2', sourcePath: `${ROOT}/a.py` });
   });
 });
+
+describe('buildSourceGraph: ids', () => {
+  const code = lines('function f() { g() }', 'function g() {}', 'function f() { g() }');
+
+  it.each([
+    ['a path listed twice', [file('lib/x.ts', code), file('lib/x.ts', code)]],
+    ['a path that holds ":"', [file('lib:x/x.ts', code)]],
+  ])('keeps every id once for %s', (_case, records) => {
+    const graph = buildSourceGraph(records, ROOT, []);
+    const path = records[0].path;
+    expect(nodeIds(graph).filter((id) => id.startsWith('symbol:'))).toEqual([`symbol:${path}#f`, `symbol:${path}#g`]);
+    expect(arrows(graph, 'calls')).toEqual([`symbol:${path}#f -> symbol:${path}#g @ 0.68`]);
+    expect(arrows(graph, 'defines')).toHaveLength(2);
+    expect(new Set(graph.edges.map((edge) => edge.id)).size).toBe(graph.edges.length);
+  });
+
+  it('lets a repeated name replace its node in place and keep its first defines edge and calls', () => {
+    const graph = buildSourceGraph([file('x.ts', code)], ROOT, []);
+    expect(nodeById(graph, 'symbol:x.ts#f')?.sourceLine).toBe('3');
+    expect(nodeIds(graph)).toEqual(['folder:', 'file:x.ts', 'symbol:x.ts#f', 'symbol:x.ts#g']);
+    expect(edgeById(graph, 'edge:file:x.ts:defines:symbol:x.ts#f')?.sourceLine).toBe('1');
+    expect(edgeById(graph, 'edge:symbol:x.ts#f:calls:symbol:x.ts#g')?.sourceLine).toBe('1');
+  });
+});

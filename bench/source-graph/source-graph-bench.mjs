@@ -1,0 +1,163 @@
+#!/usr/bin/env node
+// Times the function stage of the source graph (extraction + buildSourceGraph over records with
+// contents, as the source index worker runs it) against universal-ctags over the same files in
+// the same run, and prints the ratio (goal: at most 1.0x ctags).
+//
+// Usage: node bench/source-graph/source-graph-bench.mjs [--files 20000] [--runs 5] [--root DIR]
+//   without --root, a seeded repository of --files files is written to a temporary folder and
+//   `ctags -R -f /dev/null` walks it; with --root, the content-eligible files of DIR are used
+//   and ctags reads the same list (`-L`).
+import { execFileSync, spawnSync } from 'node:child_process';
+import { mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { performance } from 'node:perf_hooks';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+import { writeCorpus } from './corpus.mjs';
+
+const options = parseOptions(process.argv.slice(2), { files: 20000, runs: 5, root: '' });
+const uiDir = fileURLToPath(new URL('../../ui/', import.meta.url));
+
+// What the native walker prunes and which files it reads, so the records match the app's.
+const PRUNED = new Set(['.git', '.velloran', 'node_modules', 'venv', '.venv', '__pycache__', 'dist', 'build', 'target', '.output', 'artifacts', 'coverage', '.cache', '.next', '.expo', '.vite', '.vercel', '.tanstack', 'screenshots']);
+const ELIGIBLE = new Set(['c', 'h', 'ts', 'js', 'py', 'rs', 'md', 'tsx', 'jsx', 'cpp', 'hpp', 'ino', 'json', 'html']);
+const CONTENT_LIMIT = 204_800;
+
+const ctags = findCtags();
+const work = mkdtempSync(join(tmpdir(), 'velloran-source-bench-'));
+try {
+  const generated = options.root === '';
+  const root = generated ? join(work, 'repo') : options.root;
+  if (generated) {
+    const started = performance.now();
+    writeCorpus(root, options.files);
+    console.log(`generated ${options.files} files in ${((performance.now() - started) / 1000).toFixed(1)} s`);
+  }
+  const readStarted = performance.now();
+  const records = readRecords(root);
+  const readMs = performance.now() - readStarted;
+  const withContent = records.filter((record) => record.content !== null);
+  const bytes = withContent.reduce((sum, record) => sum + record.content.length, 0);
+  console.log(
+    `source root: ${root}\n  ${records.length} files, ${withContent.length} with contents ` +
+      `(${(bytes / 1e6).toFixed(1)} M characters); reading them took ${readMs.toFixed(0)} ms (not counted)`,
+  );
+
+  const { buildSourceGraph, countSymbolNodes } = await loadGraphCore(work);
+  const graph = buildSourceGraph(records, root, []);
+  console.log(`  graph: ${graph.nodes.length} nodes (${countSymbolNodes(graph)} symbols), ${graph.edges.length} edges`);
+
+  const listFile = join(work, 'files.txt');
+  writeFileSync(listFile, withContent.map((record) => join(root, record.path)).join('\n') + '\n');
+  const ctagsArgs = generated ? ['-R', '-f', '/dev/null', root] : ['-f', '/dev/null', '-L', listFile];
+  console.log(`  ctags: ${countTags(ctags, generated ? ['-R', '-f', '-', root] : ['-f', '-', '-L', listFile])} tags`);
+
+  const ours = [];
+  const theirs = [];
+  for (let run = 0; run < options.runs; run += 1) {
+    theirs.push(timeCommand(ctags, ctagsArgs));
+    ours.push(timeCall(() => buildSourceGraph(records, root, [])));
+  }
+  const oursMs = median(ours);
+  const ctagsMs = median(theirs);
+  console.log(`\nmedian of ${options.runs} runs`);
+  console.log(`  function stage (extraction + buildSourceGraph): ${oursMs.toFixed(0)} ms`);
+  console.log(`  ctags ${ctagsArgs.join(' ')}: ${ctagsMs.toFixed(0)} ms`);
+  console.log(`  ratio: ${(oursMs / ctagsMs).toFixed(2)}x ctags (goal: at most 1.00x)`);
+} finally {
+  rmSync(work, { recursive: true, force: true });
+}
+
+/** The file records of a walk with contents, in the walker's order (lower-cased path). */
+function readRecords(root) {
+  const records = [];
+  const visit = (directory, prefix) => {
+    for (const entry of readdirSync(directory, { withFileTypes: true })) {
+      const relative = prefix === '' ? entry.name : `${prefix}/${entry.name}`;
+      if (entry.isDirectory()) {
+        if (!PRUNED.has(entry.name)) visit(join(directory, entry.name), relative);
+      } else if (entry.isFile()) {
+        records.push(fileRecord(join(directory, entry.name), relative, entry.name));
+      }
+    }
+  };
+  visit(root, '');
+  return records.sort((a, b) => (a.path.toLowerCase() < b.path.toLowerCase() ? -1 : a.path.toLowerCase() > b.path.toLowerCase() ? 1 : 0));
+}
+
+function fileRecord(absolute, path, name) {
+  const stats = statSync(absolute);
+  const dot = name.lastIndexOf('.');
+  const written = dot > 0 ? name.slice(dot + 1) : null;
+  const eligible = name === 'package.json' || name === 'AGENTS.md' || (written !== null && ELIGIBLE.has(written));
+  let content = null;
+  if (eligible && stats.size <= CONTENT_LIMIT) {
+    try {
+      content = new TextDecoder('utf-8', { fatal: true }).decode(readFileSync(absolute));
+    } catch {
+      content = null;
+    }
+  }
+  return { path, extension: written === null ? null : written.toLowerCase(), sizeBytes: stats.size, modifiedMs: Math.trunc(stats.mtimeMs), content };
+}
+
+function findCtags() {
+  const found = spawnSync('ctags', ['--version'], { encoding: 'utf8' });
+  if (found.status !== 0 || !/Universal Ctags/.test(found.stdout)) {
+    console.error('universal-ctags is needed (Debian package universal-ctags)');
+    process.exit(2);
+  }
+  return 'ctags';
+}
+
+function countTags(command, args) {
+  const output = execFileSync(command, args, { encoding: 'utf8', maxBuffer: 1 << 30 });
+  return output.split('\n').filter((line) => line !== '' && !line.startsWith('!_TAG_')).length;
+}
+
+function timeCommand(command, args) {
+  const started = performance.now();
+  const result = spawnSync(command, args, { stdio: 'ignore' });
+  const elapsed = performance.now() - started;
+  if (result.status !== 0) throw new Error(`${command} failed with status ${result.status}`);
+  return elapsed;
+}
+
+function timeCall(call) {
+  const started = performance.now();
+  const result = call();
+  const elapsed = performance.now() - started;
+  if (result.nodes.length === 0) throw new Error('empty graph');
+  return elapsed;
+}
+
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)];
+}
+
+async function loadGraphCore(folder) {
+  const { build } = createRequire(join(uiDir, 'package.json'))('esbuild');
+  const outfile = join(folder, 'graph.mjs');
+  await build({
+    entryPoints: [join(uiDir, 'src/graph/index.ts')],
+    bundle: true,
+    format: 'esm',
+    platform: 'node',
+    target: 'node18',
+    outfile,
+    logLevel: 'warning',
+  });
+  return import(pathToFileURL(outfile).href);
+}
+
+function parseOptions(args, defaults) {
+  const parsed = { ...defaults };
+  for (let i = 0; i < args.length; i += 2) {
+    const key = args[i].replace(/^--/, '');
+    if (!(key in defaults)) throw new Error(`unknown option ${args[i]}`);
+    parsed[key] = typeof defaults[key] === 'number' ? Number(args[i + 1]) : args[i + 1];
+  }
+  return parsed;
+}
