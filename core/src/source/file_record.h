@@ -36,7 +36,8 @@ bool is_content_eligible(std::string_view name);
 /// and small enough. Unreadable or non-UTF-8 text leaves `content` empty.
 FileRecord make_file_record(const WalkedFile& file, bool include_content);
 
-/// path, extension, sizeBytes, modifiedMs, content, in that order.
-Json to_json(const FileRecord& record);
+/// path, extension, sizeBytes, modifiedMs, content, in that order (the texts
+/// are moved, not copied).
+Json to_json(FileRecord record);
 
 }  // namespace velloran::source

@@ -17,7 +17,7 @@ Result<Json> index_source_root_command(const Args& args, const CallContext&) {
   const IndexOptions options{args.boolean("includeContent"), args.boolean("ignoreGitignore")};
   Result<SourceIndex> index = index_source_root(args.string("root"), options);
   if (!index) return std::move(index).take_error();
-  return to_json(*index);
+  return to_json(std::move(index).value());
 }
 
 }  // namespace

@@ -10,17 +10,18 @@
 
 namespace velloran::source {
 
-void sort_by_lowercase_path(std::vector<FileRecord>& files) {
+std::vector<FileRecord> sorted_by_lowercase_path(std::deque<FileRecord> files) {
   std::vector<std::string> keys;
   keys.reserve(files.size());
   for (const FileRecord& file : files) keys.push_back(utf8_lower(file.path));
   std::vector<std::size_t> order(files.size());
   std::iota(order.begin(), order.end(), 0);
+  // std::string compares bytes as unsigned char, a prefix first: UTF-8 byte order.
   std::stable_sort(order.begin(), order.end(), [&keys](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
   std::vector<FileRecord> sorted;
   sorted.reserve(files.size());
   for (std::size_t i : order) sorted.push_back(std::move(files[i]));
-  files = std::move(sorted);
+  return sorted;
 }
 
 Result<SourceIndex> index_source_root(const std::string& root, IndexOptions options) {
@@ -32,19 +33,22 @@ Result<SourceIndex> index_source_root(const std::string& root, IndexOptions opti
   index.root = root;
   std::optional<IgnoreSetup> ignore;
   if (!options.ignore_gitignore) ignore = load_ignore_setup(root);
+  // A deque grows without moving the records already made.
+  std::deque<FileRecord> walked_files;
   Status walked = walk_source_tree(root, std::move(ignore), [&](const WalkedFile& file) {
-    index.files.push_back(make_file_record(file, options.include_content));
+    walked_files.push_back(make_file_record(file, options.include_content));
   });
   if (!walked) return std::move(walked).take_error();  // the partial list is dropped
-  sort_by_lowercase_path(index.files);
+  index.files = sorted_by_lowercase_path(std::move(walked_files));
   index.git = git::source_status(root);
   index.indexed_at_ms = platform::now_ms();  // taken last: the index is complete now
   return index;
 }
 
-Json to_json(const SourceIndex& index) {
+Json to_json(SourceIndex index) {
   Json files = Json::array();
-  for (const FileRecord& file : index.files) files.push_back(to_json(file));
+  files.get_ref<Json::array_t&>().reserve(index.files.size());
+  for (FileRecord& file : index.files) files.push_back(to_json(std::move(file)));
   Json json = Json::object();
   json["root"] = index.root;
   json["files"] = std::move(files);

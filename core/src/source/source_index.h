@@ -3,6 +3,7 @@
 // root's git summary.
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -29,11 +30,11 @@ struct IndexOptions {
 /// or with the I/O error text when a kept file's metadata cannot be read.
 Result<SourceIndex> index_source_root(const std::string& root, IndexOptions options);
 
-/// Orders records by their lower-cased path, byte-wise; records whose keys are
-/// equal (paths differing only in case) keep their walk order.
-void sort_by_lowercase_path(std::vector<FileRecord>& files);
+/// The records ordered by their lower-cased path, byte-wise; records whose
+/// keys are equal (paths differing only in case) keep their walk order.
+std::vector<FileRecord> sorted_by_lowercase_path(std::deque<FileRecord> files);
 
-/// root, files, git, indexedAtMs, in that order.
-Json to_json(const SourceIndex& index);
+/// root, files, git, indexedAtMs, in that order (the texts are moved, not copied).
+Json to_json(SourceIndex index);
 
 }  // namespace velloran::source

@@ -67,10 +67,12 @@ const std::vector<std::string> kFolderNames = {"a", "ab", "b", ".h", "c d", "!e"
 
 // Wildcard pieces drawn from the whole syntax, malformed brackets included.
 const std::vector<std::string> kGlobPieces = {
-    "*",      "?",      "*.c",    "a*",       "*b",      "[ab]",   "[!a]*",        "[a-c]",     "[[:alpha:]]*",
-    "[[:space:]]*",     "[]a]",   "[a",       "**",      "a**",    "ab**",         "**b",       "*a*",
-    "\\*",  "\\!e", "\\#f", "\\[g]",  "?*",      "[^.]*",  "*.[co]",       "a\\ b\\ ", "[c-a]*",
-    "[[:bad:]]",        "*\\",
+    "*",              "?",              "*.c",            "a*",             "*b",             "[ab]",
+    "[!a]*",          "[a-c]",          "[[:alpha:]]*",   "[]a]",           "[a",             "**",
+    "a**",            "ab**",           "**b",            "*a*",            "?*",             "[[:space:]]*",
+    "\\*",            "\\!e",           "\\#f",           "\\[g]",          "[^.]*",          "*.[co]",
+    "[c-a]*",         "*\\",            "a\\ b\\ ",       "a[!a]b",         "a?b",            "a*b",
+    "*[!.]c",         "[a-c]?",         "[[:bad:]]",      "c[[:space:]]d",
 };
 
 std::string literal(const std::string& name) {

@@ -212,12 +212,10 @@ TEST_F(SourceIndexTest, paths_use_slashes_and_replace_invalid_utf8) {
 }
 
 TEST_F(SourceIndexTest, records_sort_by_lower_cased_path_keeping_ties_in_walk_order) {
-  std::vector<FileRecord> files(5);
-  const char* walked[] = {"B.ts", "README.md", "a.ts", "Readme.md", "a/b.ts"};
-  for (std::size_t i = 0; i < files.size(); ++i) files[i].path = walked[i];
-  sort_by_lowercase_path(files);
+  std::deque<FileRecord> walked;
+  for (const char* path : {"B.ts", "README.md", "a.ts", "Readme.md", "a/b.ts"}) walked.push_back(FileRecord{path});
   Paths sorted;
-  for (const FileRecord& file : files) sorted.push_back(file.path);
+  for (const FileRecord& file : sorted_by_lowercase_path(std::move(walked))) sorted.push_back(file.path);
   // "a.ts" before "a/b.ts": "." (0x2E) sorts before "/" (0x2F).
   EXPECT_EQ(sorted, (Paths{"a.ts", "a/b.ts", "B.ts", "README.md", "Readme.md"}));
 }
