@@ -22,7 +22,7 @@ before(async () => {
   fs.writeFileSync(path.join(vault, 'Welcome.md'), '# Welcome\n');
   const dataHome = fs.mkdtempSync(path.join(os.tmpdir(), 'velloran-app-data-'));
   session = await AppSession.start({ env: { XDG_DATA_HOME: dataHome, VELLORAN_AUTO_CONFIRM: 'yes' } });
-  await session.waitFor('return document.querySelector("[data-testid=mode]") !== null');
+  await session.waitFor('return document.querySelector(".appShell:not(.starting)") !== null');
 });
 
 after(async () => {
@@ -30,7 +30,7 @@ after(async () => {
 });
 
 test('the page runs in desktop mode and reaches the core through its bridge', async () => {
-  assert.equal(await session.execute('return document.querySelector("[data-testid=mode]").textContent'), 'Desktop mode');
+  assert.equal(await session.execute('return document.querySelector(".appShell").dataset.mode'), 'desktop');
   const listed = await session.invoke('list_notes', { vault });
   assert.equal(listed.ok, true);
   assert.deepEqual(listed.result.map((n) => n.title), ['Welcome']);
@@ -65,7 +65,7 @@ test('a second window works on its own and outlives the main window', async () =
   const [mainHandle] = await session.windowHandles();
   const { handle } = await session.newWindow();
   await session.switchTo(handle);
-  await session.waitFor('return document.querySelector("[data-testid=mode]") !== null');
+  await session.waitFor('return document.querySelector(".appShell:not(.starting)") !== null');
   assert.equal((await session.invoke('set_window_title', { title: 'Velloran - second' })).ok, true);
   assert.ok(windowTitles().includes('Velloran - second'));
 

@@ -17,14 +17,29 @@ after(async () => {
   await server?.close();
 });
 
-test('shows browser mode and explains that a vault needs the desktop app', async () => {
+test('runs in browser mode: the workspace shows and vault actions explain that they need the desktop app', async () => {
   const page = await browser.newPage();
   const errors = [];
+  const requests = [];
   page.on('pageerror', (error) => errors.push(error.message));
+  page.on('request', (request) => requests.push(request.url()));
   await page.goto(server.url);
-  assert.equal(await page.textContent('[data-testid=mode]'), 'Browser mode');
-  assert.equal(await page.textContent('[data-testid=browser-notice]'), 'Opening a vault needs the Velloran desktop app.');
-  assert.equal(await page.locator('button', { hasText: 'Open Vault' }).count(), 0);
+  await page.waitForSelector('.appShell .noteItem');
+  assert.equal(await page.getAttribute('.appShell', 'data-mode'), 'browser');
+  assert.equal(await page.title(), 'Velloran');
+  assert.equal(await page.getAttribute('html', 'data-theme'), 'dark');
+
+  const alerts = [];
+  page.on('dialog', (dialog) => {
+    alerts.push(dialog.message());
+    void dialog.accept();
+  });
+  await page.click('.setupWizardModal button:has-text("Dismiss")');
+  await page.click('button[aria-label="Open Vault"]');
+  assert.deepEqual(alerts, ['Opening a vault is available in the Velloran desktop app.']);
+  assert.equal(await page.isDisabled('button[aria-label="Open a vault before opening a repo"]'), true);
   assert.deepEqual(errors, []);
+  // Fonts and scripts come from the app itself: nothing is fetched from anywhere else.
+  assert.deepEqual(requests.filter((url) => !url.startsWith(server.url)), []);
   await page.close();
 });

@@ -35,9 +35,10 @@ export function NoteTree({ toolbarExtra, footer }: NoteTreeProps) {
   const activeNoteId = useWorkspace((state) => state.activeNoteId);
   const collapseAllRequest = useWorkspace((state) => state.collapseAllRequest);
   const folderToReveal = useWorkspace((state) => state.folderToReveal);
-  const shown = useMemo(() => filterNotes(notes, searchText), [notes, searchText]);
-  const [model] = useState(() => new NoteTreeModel(folderPaths(buildNoteTree(shown, folders, INITIAL_SORT))));
+  const filtered = useMemo(() => filterNotes(notes, searchText), [notes, searchText]);
+  const [model] = useState(() => new NoteTreeModel(folderPaths(buildNoteTree(filtered, folders, INITIAL_SORT))));
   const view = useSyncExternalStore(model.subscribe, model.getState);
+  const shown = useSameShape(filtered, view.sort.key === 'updated');
   const tree = useMemo(() => buildNoteTree(shown, folders, view.sort), [shown, folders, view.sort]);
   const rows = useMemo(() => visibleRows(tree, view.collapsed), [tree, view.collapsed]);
   const allFolders = useMemo(() => folderPaths(tree), [tree]);
@@ -149,6 +150,26 @@ export function NoteTree({ toolbarExtra, footer }: NoteTreeProps) {
       {view.menu && <TreeContextMenu menu={view.menu} onClose={closeMenu} onChoose={(action, menu) => runMenuAction(store, action, menu)} />}
     </section>
   );
+}
+
+/**
+ * The previous list while the notes keep their ids, paths and titles (and times, when the
+ * tree is ordered by time): typing changes a note's text, which the tree does not show, so
+ * the tree is not rebuilt for every key in a large vault.
+ */
+function useSameShape(notes: readonly Note[], withTimes: boolean): readonly Note[] {
+  const previous = useRef(notes);
+  const same =
+    previous.current.length === notes.length &&
+    notes.every((note, index) => {
+      const before = previous.current[index];
+      return (
+        before === note ||
+        (before.id === note.id && before.path === note.path && before.title === note.title && (!withTimes || before.updatedAt === note.updatedAt))
+      );
+    });
+  if (!same) previous.current = notes;
+  return previous.current;
 }
 
 function startDrag(event: DragEvent, id: string): void {

@@ -12,13 +12,15 @@ import './workspace.css';
 /** The window: sidebar, top bar, editor, inspector and status bar, with the dialogs above. */
 export function WorkspaceShell({ prompts }: { prompts: PromptService }) {
   const store = useStore();
-  const restored = useWorkspace((state) => state.restored);
+  // The saved vault's notes show as soon as they are listed, before its repo has been mapped.
+  const ready = useWorkspace((state) => state.restored || state.vaultPath !== null);
+  const mode = useWorkspace((state) => (state.desktop ? 'desktop' : 'browser'));
   const panels = useWorkspacePanels(store);
   useShortcuts(store);
-  if (!restored) {
+  if (!ready) {
     // Until the last vault has been reopened, the notes in memory are not the vault's.
     return (
-      <div className="appShell starting" aria-busy="true">
+      <div className="appShell starting" data-mode={mode} aria-busy="true">
         <div className="brandMark startingMark" aria-hidden="true">
           V
         </div>
@@ -26,7 +28,7 @@ export function WorkspaceShell({ prompts }: { prompts: PromptService }) {
     );
   }
   return (
-    <div className="appShell">
+    <div className="appShell" data-mode={mode}>
       <Sidebar />
       <main className="workspace">
         {panels.topBar}

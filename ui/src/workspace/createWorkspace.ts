@@ -6,7 +6,7 @@ import { startSourceIndexWorker } from '../workers/sourceIndexClient';
 import { systemClock } from './clock';
 import { PromptService } from './promptService';
 import { SourcePipeline } from './sourcePipeline';
-import { WorkspaceStore, type WorkspaceUi } from './store';
+import { WorkspaceStore, type WorkspaceTrace, type WorkspaceUi } from './store';
 import type { KeyValueStore } from './webStorage';
 
 function pageStorage(): KeyValueStore | null {
@@ -37,6 +37,22 @@ function pageUi(prompts: PromptService): WorkspaceUi {
   };
 }
 
+/**
+ * Performance entries "velloran:<step>" from the step's start until the render it caused is
+ * done: React renders a store change in a microtask, and a message-channel task runs after it.
+ */
+const pageTrace: WorkspaceTrace = {
+  begin: () => performance.now(),
+  end: (name, begin) => {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => {
+      channel.port1.close();
+      performance.measure(`velloran:${name}`, { start: begin, end: performance.now() });
+    };
+    channel.port2.postMessage(null);
+  },
+};
+
 export function createWorkspace(): { store: WorkspaceStore; prompts: PromptService } {
   const prompts = new PromptService();
   let store: WorkspaceStore | null = null;
@@ -56,6 +72,7 @@ export function createWorkspace(): { store: WorkspaceStore; prompts: PromptServi
     log,
     ui: pageUi(prompts),
     source,
+    trace: pageTrace,
   });
   const created = store;
   // Edits still waiting for their quiet period are written before the page goes away.

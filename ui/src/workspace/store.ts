@@ -69,6 +69,14 @@ export interface WorkspaceDeps {
   log: (message: string, error?: unknown) => void;
   ui: WorkspaceUi;
   source: SourceAttach;
+  /** Optional timing of the work a vault's listing causes, for the benchmarks. */
+  trace?: WorkspaceTrace;
+}
+
+/** Marks the main-thread time of workspace steps (the page measures until its render is done). */
+export interface WorkspaceTrace {
+  begin(): number;
+  end(name: 'vault-shown' | 'listing-refresh', begin: number): void;
 }
 
 /** The page's own dialogs and surfaces. */
@@ -229,6 +237,7 @@ export class WorkspaceStore {
     const request = ++this.openRequests;
     const [records, folders] = await this.listVault(vault);
     if (request !== this.openRequests) return;
+    const begin = this.deps.trace?.begin();
     const epoch = ++this.vaultEpoch;
     const now = this.deps.clock.now();
     const notes = records.map((record) => noteFromRecord(record, () => now));
@@ -252,6 +261,7 @@ export class WorkspaceStore {
       searchText: '',
       renaming: false,
     });
+    if (begin !== undefined) this.deps.trace?.end('vault-shown', begin);
     this.watchVault(vault, epoch);
     if (this.deps.desktop) await this.loadVaultMeta(vault, epoch);
     if (epoch === this.vaultEpoch) this.settingsReady = true;
@@ -311,7 +321,9 @@ export class WorkspaceStore {
     }
     // An answer for a vault that is no longer open would be written into the new one.
     if (epoch !== this.vaultEpoch || this.state.vaultPath !== vault) return;
+    const begin = this.deps.trace?.begin();
     this.applyListing(...listing);
+    if (begin !== undefined) this.deps.trace?.end('listing-refresh', begin);
   }
 
   /**
