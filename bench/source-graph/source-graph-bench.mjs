@@ -8,7 +8,7 @@
 //   `ctags -R -f /dev/null` walks it; with --root, the content-eligible files of DIR are used
 //   and ctags reads the same list (`-L`).
 import { execFileSync, spawnSync } from 'node:child_process';
-import { mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -23,6 +23,7 @@ const uiDir = fileURLToPath(new URL('../../ui/', import.meta.url));
 const PRUNED = new Set(['.git', '.velloran', 'node_modules', 'venv', '.venv', '__pycache__', 'dist', 'build', 'target', '.output', 'artifacts', 'coverage', '.cache', '.next', '.expo', '.vite', '.vercel', '.tanstack', 'screenshots']);
 const ELIGIBLE = new Set(['c', 'h', 'ts', 'js', 'py', 'rs', 'md', 'tsx', 'jsx', 'cpp', 'hpp', 'ino', 'json', 'html']);
 const CONTENT_LIMIT = 204_800;
+const TIME = '/usr/bin/time';
 
 const ctags = findCtags();
 const work = mkdtempSync(join(tmpdir(), 'velloran-source-bench-'));
@@ -53,18 +54,24 @@ try {
   const ctagsArgs = generated ? ['-R', '-f', '/dev/null', root] : ['-f', '/dev/null', '-L', listFile];
   console.log(`  ctags: ${countTags(ctags, generated ? ['-R', '-f', '-', root] : ['-f', '-', '-L', listFile])} tags`);
 
+  // Runs alternate so that both sides see the same load on a shared machine.
   const ours = [];
   const theirs = [];
   for (let run = 0; run < options.runs; run += 1) {
     theirs.push(timeCommand(ctags, ctagsArgs));
     ours.push(timeCall(() => buildSourceGraph(records, root, [])));
   }
-  const oursMs = median(ours);
-  const ctagsMs = median(theirs);
-  console.log(`\nmedian of ${options.runs} runs`);
-  console.log(`  function stage (extraction + buildSourceGraph): ${oursMs.toFixed(0)} ms`);
-  console.log(`  ctags ${ctagsArgs.join(' ')}: ${ctagsMs.toFixed(0)} ms`);
-  console.log(`  ratio: ${(oursMs / ctagsMs).toFixed(2)}x ctags (goal: at most 1.00x)`);
+  const oursWall = median(ours.map((time) => time.wall));
+  const ctagsWall = median(theirs.map((time) => time.wall));
+  console.log(`\nmedian of ${options.runs} runs, wall clock (CPU time where known)`);
+  console.log(`  function stage (extraction + buildSourceGraph): ${oursWall.toFixed(0)} ms (${median(ours.map((time) => time.cpu)).toFixed(0)} ms CPU)`);
+  const ctagsCpu = theirs.every((time) => time.cpu !== null) ? ` (${median(theirs.map((time) => time.cpu)).toFixed(0)} ms CPU)` : '';
+  console.log(`  ctags ${ctagsArgs.join(' ')}: ${ctagsWall.toFixed(0)} ms${ctagsCpu}`);
+  console.log(`  ratio: ${(oursWall / ctagsWall).toFixed(2)}x ctags (goal: at most 1.00x)`);
+  if (ctagsCpu) {
+    const cpuRatio = median(ours.map((time) => time.cpu)) / median(theirs.map((time) => time.cpu));
+    console.log(`  CPU time ratio: ${cpuRatio.toFixed(2)}x ctags`);
+  }
 } finally {
   rmSync(work, { recursive: true, force: true });
 }
@@ -116,20 +123,26 @@ function countTags(command, args) {
   return output.split('\n').filter((line) => line !== '' && !line.startsWith('!_TAG_')).length;
 }
 
+/** Wall time of a command, and its CPU time when /usr/bin/time can report it. */
 function timeCommand(command, args) {
+  const timed = existsSync(TIME) ? [TIME, ['-f', '%U %S', command, ...args]] : [command, args];
   const started = performance.now();
-  const result = spawnSync(command, args, { stdio: 'ignore' });
-  const elapsed = performance.now() - started;
-  if (result.status !== 0) throw new Error(`${command} failed with status ${result.status}`);
-  return elapsed;
+  const result = spawnSync(timed[0], timed[1], { stdio: ['ignore', 'ignore', 'pipe'], encoding: 'utf8' });
+  const wall = performance.now() - started;
+  if (result.status !== 0) throw new Error(`${command} failed with status ${result.status}: ${result.stderr}`);
+  const cpu = timed[0] === TIME ? result.stderr.trim().split('\n').pop().split(' ').reduce((sum, part) => sum + Number(part) * 1000, 0) : null;
+  return { wall, cpu };
 }
 
+/** Wall and CPU time of a call in this process (CPU time of all its threads, the collector's included). */
 function timeCall(call) {
   const started = performance.now();
+  const cpuBefore = process.cpuUsage();
   const result = call();
-  const elapsed = performance.now() - started;
+  const cpuUsed = process.cpuUsage(cpuBefore);
+  const wall = performance.now() - started;
   if (result.nodes.length === 0) throw new Error('empty graph');
-  return elapsed;
+  return { wall, cpu: (cpuUsed.user + cpuUsed.system) / 1000 };
 }
 
 function median(values) {

@@ -1,8 +1,8 @@
 import { charSum, keySlug } from './keys';
 import { detectCalls } from './sourceCalls';
 import { extractImports } from './sourceImports';
-import { languageFamily } from './sourceLanguage';
-import { fileNodeId, fullPath, lineText, repoEdge, type SourceGraphContext } from './sourceGraphParts';
+import { extractableExtension, symbolBody } from './sourceExtract';
+import { edgeIdPrefix, fileNodeId, fullPath, lineText, repoEdge, type SourceGraphContext } from './sourceGraphParts';
 import { addDependencyPackage } from './sourceManifests';
 import { LocalImportResolver } from './sourceResolve';
 import { extractSymbols } from './sourceSymbols';
@@ -50,15 +50,14 @@ export function addCode(context: SourceGraphContext, records: readonly SourceFil
 
 function codeFile(context: SourceGraphContext, record: SourceFileRecord): CodeFile {
   const content = record.content ?? '';
-  const extension = record.extension ?? record.path.slice(record.path.lastIndexOf('.') + 1);
-  const handled = content !== '' && languageFamily(extension) !== null;
+  const extension = extractableExtension(record);
   return {
     relativePath: record.path,
     fileId: fileNodeId(record.path),
     sourcePath: fullPath(context, record.path),
     content,
-    imports: handled ? extractImports(content, extension) : [],
-    symbols: handled ? extractSymbols(content, extension) : [],
+    imports: extension === null ? [] : extractImports(content, extension),
+    symbols: extension === null ? [] : extractSymbols(content, extension),
     symbolIds: new Map(),
     repeated: new Set(),
     imported: new Map(),
@@ -73,17 +72,21 @@ function addSymbols(context: SourceGraphContext, file: CodeFile, definitions: De
   if (file.symbols.length === 0) return;
   const community = charSum(file.relativePath) % 8;
   const positions = new Map<string, number>();
+  // Ids and paths of one file's symbols share their front.
+  const pathPrefix = `${file.relativePath}#`;
+  const idPrefix = `symbol:${pathPrefix}`;
+  const definesPrefix = edgeIdPrefix(file.fileId, 'defines');
   for (const symbol of file.symbols) {
     const { name } = symbol;
     const known = file.symbolIds.get(name);
-    const id = known ?? `symbol:${file.relativePath}#${name}`;
+    const id = known ?? idPrefix + name;
     const line = lineText(symbol.line);
-    const node = symbolNode(file, symbol, id, line, community);
+    const node = symbolNode(file, symbol, id, pathPrefix + name, line, community);
     definitions.set(name, definitions.has(name) ? null : id);
     if (known === undefined) {
       file.symbolIds.set(name, id);
       positions.set(name, context.nodes.putNew(node));
-      context.edges.addNew(repoEdge(file.fileId, 'defines', id, file.sourcePath, { sourceLine: line }));
+      context.edges.addNew(repoEdge(file.fileId, 'defines', id, file.sourcePath, { sourceLine: line }, definesPrefix));
     } else {
       file.repeated.add(name);
       context.nodes.replaceAt(positions.get(name)!, node);
@@ -91,13 +94,20 @@ function addSymbols(context: SourceGraphContext, file: CodeFile, definitions: De
   }
 }
 
-function symbolNode(file: CodeFile, symbol: ExtractedSymbol, id: string, line: string, community: number): GraphNode {
+function symbolNode(
+  file: CodeFile,
+  symbol: ExtractedSymbol,
+  id: string,
+  path: string,
+  line: string,
+  community: number,
+): GraphNode {
   const meta: SymbolMeta = { origin: 'repo', symbolKind: symbol.kind, file: file.relativePath };
   return {
     id,
     type: symbol.kind === 'component' ? 'component' : 'symbol',
     label: symbol.name,
-    path: `${file.relativePath}#${symbol.name}`,
+    path,
     sourcePath: file.sourcePath,
     sourceLine: line,
     community,
@@ -153,17 +163,17 @@ function addCalls(context: SourceGraphContext, file: CodeFile, definitions: Defi
   // A name defined twice is one caller node; its calls are kept apart here so each edge is added once.
   const repeatedCalls = new Map<string, Set<string>>();
   file.symbols.forEach((symbol, index) => {
-    const end = index + 1 < file.symbols.length ? file.symbols[index + 1].offset : file.content.length;
-    const called = detectCalls(file.content.slice(symbol.offset, end), candidates, symbol.name);
+    const called = detectCalls(symbolBody(file.content, file.symbols, index), candidates, symbol.name);
     if (called.length === 0) return;
     const callerId = file.symbolIds.get(symbol.name)!;
+    const callsPrefix = edgeIdPrefix(callerId, 'calls');
     const seen = file.repeated.has(symbol.name) ? seenCalls(repeatedCalls, symbol.name) : null;
     for (const name of called) {
       const callee = resolveCall(file, name, definitions);
       if (callee === null || seen?.has(callee.id)) continue;
       seen?.add(callee.id);
       const details = { confidence: callee.confidence, sourceLine: symbol.line };
-      context.edges.addNew(repoEdge(callerId, 'calls', callee.id, file.sourcePath, details));
+      context.edges.addNew(repoEdge(callerId, 'calls', callee.id, file.sourcePath, details, callsPrefix));
     }
   });
 }

@@ -111,15 +111,24 @@ export interface EdgeDetails {
   heading?: string;
 }
 
-/** An edge of the source graph, with the id scheme "edge:" source ":" type ":" target. */
+/** The front of the id of every edge of one type from one source. */
+export function edgeIdPrefix(source: string, type: EdgeType): string {
+  return `edge:${source}:${type}:`;
+}
+
+/**
+ * An edge of the source graph, with the id scheme "edge:" source ":" type ":" target. Callers
+ * that add many edges from one source pass the id prefix they keep, so ids share it.
+ */
 export function repoEdge(
   source: string,
   type: EdgeType,
   target: string,
   sourcePath: string,
   details: EdgeDetails = {},
+  idPrefix = edgeIdPrefix(source, type),
 ): GraphEdge {
-  const id = `edge:${source}:${type}:${target}`;
+  const id = idPrefix + target;
   const edge: GraphEdge = {
     id: details.idSuffix === undefined ? id : `${id}:${details.idSuffix}`,
     source,

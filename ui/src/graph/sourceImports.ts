@@ -1,4 +1,4 @@
-import { languageFamily, LineIndex, QUOTED_SPECIFIER, type LanguageFamily } from './sourceLanguage';
+import { eachMatch, languageFamily, LineIndex, QUOTED_SPECIFIER, type LanguageFamily } from './sourceLanguage';
 import type { ImportRecord } from './sourceTypes';
 
 // Script family, whole content, applied in this order.
@@ -67,22 +67,20 @@ function distinctNames(names: string[]): string[] {
 
 function findScriptImports(content: string, lines: LineIndex, found: ImportCollector): void {
   if (content.includes('import')) {
-    for (const match of content.matchAll(IMPORT_FROM)) {
-      found.add(lines.lineOfMatch(match.index), match[3], clauseNames(match[2]));
-    }
-    for (const match of content.matchAll(IMPORT_BARE)) found.add(lines.lineOfMatch(match.index), match[1], []);
+    eachMatch(IMPORT_FROM, content, (match) => found.add(lines.lineOfMatch(match.index), match[3], clauseNames(match[2])));
+    eachMatch(IMPORT_BARE, content, (match) => found.add(lines.lineOfMatch(match.index), match[1], []));
   }
   if (content.includes('export')) {
-    for (const match of content.matchAll(EXPORT_FROM)) {
+    eachMatch(EXPORT_FROM, content, (match) => {
       const brace = match[0].indexOf('{');
       found.add(lines.lineOfMatch(match.index), match[1], brace < 0 ? [] : clauseNames(match[0].slice(brace)));
-    }
+    });
   }
   if (content.includes('require(')) {
-    for (const match of content.matchAll(REQUIRE)) found.add(lines.lineOfMatch(match.index), match[1], []);
+    eachMatch(REQUIRE, content, (match) => found.add(lines.lineOfMatch(match.index), match[1], []));
   }
   if (content.includes('import(')) {
-    for (const match of content.matchAll(DYNAMIC_IMPORT)) found.add(lines.lineOfMatch(match.index), match[1], []);
+    eachMatch(DYNAMIC_IMPORT, content, (match) => found.add(lines.lineOfMatch(match.index), match[1], []));
   }
 }
 

@@ -39,37 +39,43 @@ export const QUOTED_SPECIFIER = `["']([^"']+)["']`;
 const NON_WHITE = /\S/g;
 
 /**
- * Line numbers of positions in one text. Line breaks are LF or CR LF, so counting LF is
- * enough; the break positions are found once, on first use.
+ * Calls `visit` with each match of a global pattern, left to right without overlaps. Unlike
+ * `matchAll` it does not copy the pattern, which counts when it runs for every symbol body.
+ * Every pattern passed here consumes at least one character per match.
+ */
+export function eachMatch(pattern: RegExp, text: string, visit: (match: RegExpExecArray) => void): void {
+  pattern.lastIndex = 0;
+  for (let match = pattern.exec(text); match !== null; match = pattern.exec(text)) visit(match);
+}
+
+/**
+ * Line numbers of positions in one text. Line breaks are LF or CR LF, so counting LF is enough.
+ * Positions are mostly asked in increasing order (one pattern's matches), so the count goes on
+ * from the last position asked and starts over only when a position lies before it.
  */
 export class LineIndex {
-  private breaks: number[] | null = null;
+  private position = 0;
+  private line = 1;
 
   constructor(private readonly text: string) {}
 
   /** The 1-based line of a position. */
   lineAt(position: number): number {
-    const breaks = this.breaks ?? this.findBreaks();
-    let low = 0;
-    let high = breaks.length;
-    while (low < high) {
-      const middle = (low + high) >>> 1;
-      if (breaks[middle] < position) low = middle + 1;
-      else high = middle;
+    if (position < this.position) {
+      this.position = 0;
+      this.line = 1;
     }
-    return low + 1;
+    const text = this.text;
+    for (let at = text.indexOf('\n', this.position); at >= 0 && at < position; at = text.indexOf('\n', at + 1)) {
+      this.line += 1;
+    }
+    this.position = position;
+    return this.line;
   }
 
   /** The line of a match: where its first non-white character stands. */
   lineOfMatch(matchStart: number): number {
     return this.lineAt(firstNonWhite(this.text, matchStart));
-  }
-
-  private findBreaks(): number[] {
-    const breaks: number[] = [];
-    for (let at = this.text.indexOf('\n'); at >= 0; at = this.text.indexOf('\n', at + 1)) breaks.push(at);
-    this.breaks = breaks;
-    return breaks;
   }
 }
 

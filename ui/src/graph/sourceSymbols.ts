@@ -1,4 +1,4 @@
-import { firstNonWhite, IDENTIFIER, languageFamily, LineIndex, RESERVED_WORDS, type LanguageFamily } from './sourceLanguage';
+import { eachMatch, firstNonWhite, IDENTIFIER, languageFamily, LineIndex, RESERVED_WORDS, type LanguageFamily } from './sourceLanguage';
 import type { ExtractedSymbol } from './sourceTypes';
 import type { SymbolKind } from './types';
 
@@ -72,20 +72,19 @@ export function extractSymbols(content: string, extension: string): ExtractedSym
 }
 
 function findSymbols(content: string, { pattern, kind, accept }: SymbolPattern, found: SymbolCollector): void {
-  for (const match of content.matchAll(pattern)) {
-    if (accept && !accept(match as RegExpExecArray, content)) continue;
-    found.add(match[1], kind, match.index);
-  }
+  eachMatch(pattern, content, (match) => {
+    if (!accept || accept(match, content)) found.add(match[1], kind, match.index);
+  });
 }
 
 function findCSymbols(content: string, found: SymbolCollector): void {
-  for (const match of content.matchAll(C_FUNCTION)) found.add(match[1], 'function', match.index);
+  eachMatch(C_FUNCTION, content, (match) => found.add(match[1], 'function', match.index));
   // "Widget::draw(" defines the method and names its type, both where the match starts.
-  for (const match of content.matchAll(C_QUALIFIED)) {
+  eachMatch(C_QUALIFIED, content, (match) => {
     found.add(match[2], 'method', match.index);
     found.add(match[1], 'type', match.index);
-  }
-  for (const match of content.matchAll(C_TYPE)) found.add(match[1], 'type', match.index);
+  });
+  eachMatch(C_TYPE, content, (match) => found.add(match[1], 'type', match.index));
 }
 
 /** How far the name of a line-start match stands from the start of its line. */
@@ -97,16 +96,28 @@ function nameColumn(content: string, matchStart: number): number {
 /** Records symbols once per name and offset, leaving out reserved words. */
 class SymbolCollector {
   private readonly symbols: ExtractedSymbol[] = [];
-  private readonly keys = new Set<string>();
+  /** Offset → the names recorded there; most offsets hold one. */
+  private readonly namesAt = new Map<number, string | string[]>();
 
   constructor(private readonly lines: LineIndex) {}
 
   add(name: string, kind: PatternKind, offset: number): void {
-    if (name === '' || RESERVED_WORDS.has(name)) return;
-    const key = `${name}:${offset}`;
-    if (this.keys.has(key)) return;
-    this.keys.add(key);
+    if (name === '' || RESERVED_WORDS.has(name) || !this.claim(name, offset)) return;
     this.symbols.push({ name, kind: kind === 'capital' ? capitalKind(name) : kind, line: this.lines.lineOfMatch(offset), offset });
+  }
+
+  /** Whether `name` is new at `offset`; records it. */
+  private claim(name: string, offset: number): boolean {
+    const names = this.namesAt.get(offset);
+    if (names === undefined) this.namesAt.set(offset, name);
+    else if (typeof names === 'string') {
+      if (names === name) return false;
+      this.namesAt.set(offset, [names, name]);
+    } else {
+      if (names.includes(name)) return false;
+      names.push(name);
+    }
+    return true;
   }
 
   /** By offset; equal offsets keep the order they were found in (the sort is stable). */
