@@ -105,7 +105,9 @@ Glob Glob::compile(std::string_view pattern, GlobMode mode) {
   glob.head_ = std::string(pattern.substr(0, at));
   const std::size_t tail_start = at;
 
-  auto emit = [&glob](Op op, std::uint8_t byte = 0, std::uint16_t index = 0) { glob.tail_.push_back({op, byte, index}); };
+  auto emit = [&glob](Op op, std::uint8_t byte = 0, std::uint16_t index = 0) {
+    glob.tail_.push_back({op, byte, index});
+  };
   while (at < pattern.size()) {
     const char c = pattern[at];
     if (c == '*') {
@@ -165,7 +167,9 @@ Glob Glob::compile(std::string_view pattern, GlobMode mode) {
   for (const Token& token : glob.tail_) {
     if (token.op == Op::Fork && token.index > suffix_start) suffix_start = token.index;
   }
-  for (std::size_t i = suffix_start; i < glob.tail_.size(); ++i) glob.suffix_.push_back(static_cast<char>(glob.tail_[i].byte));
+  for (std::size_t i = suffix_start; i < glob.tail_.size(); ++i) {
+    glob.suffix_.push_back(static_cast<char>(glob.tail_[i].byte));
+  }
   return glob;
 }
 

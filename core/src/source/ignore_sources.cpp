@@ -1,7 +1,6 @@
 #include "source/ignore_sources.h"
 
 #include <fcntl.h>
-#include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -65,8 +64,9 @@ IgnoreList read_list(const fs::path& file, std::string base) {
 }  // namespace
 
 std::optional<RepositoryPlace> find_repository(const fs::path& folder) {
-  for (fs::path at = folder;; at = at.parent_path()) {
+  for (fs::path at = folder; !at.empty(); at = at.parent_path()) {
     if (std::optional<fs::path> git_dir = git_dir_in(at)) {
+      // A linked work tree keeps info/exclude in the git folder it shares.
       fs::path common = *git_dir;
       if (std::optional<std::string> shared = read_whole(*git_dir / "commondir")) {
         const fs::path named = trim(*shared);
@@ -74,8 +74,9 @@ std::optional<RepositoryPlace> find_repository(const fs::path& folder) {
       }
       return RepositoryPlace{at, common};
     }
-    if (at == at.parent_path() || at.empty()) return std::nullopt;
+    if (at == at.parent_path()) break;  // the file system's root
   }
+  return std::nullopt;
 }
 
 fs::path global_excludes_file(const std::string& root, const fs::path& top) {

@@ -18,9 +18,11 @@ namespace velloran::source {
 namespace {
 
 constexpr std::array<std::string_view, 19> kPrunedFolders = {
-    ".git",  ".velloran", "node_modules", "venv",   ".venv",   "__pycache__", "dist",
-    "build", "target",    ".output",      "artifacts", "coverage", ".cache",  ".next",
-    ".expo", ".vite",     ".vercel",      ".tanstack", "screenshots",
+    ".git", ".velloran",                                          // version control and this program
+    "node_modules", "venv", ".venv", "__pycache__",               // dependencies and environments
+    "dist", "build", "target", ".output", "artifacts", "coverage",  // build output
+    ".cache", ".next", ".expo", ".vite", ".vercel", ".tanstack",  // tool and framework caches
+    "screenshots",
 };
 
 // One folder's entries, read in full before any is visited so that the
@@ -35,7 +37,9 @@ struct Listing {
   std::vector<Entry> entries;
   bool has_gitignore = false;
 
-  std::string_view name(const Entry& entry) const { return std::string_view(names).substr(entry.name_at, entry.name_size); }
+  std::string_view name(const Entry& entry) const {
+    return std::string_view(names).substr(entry.name_at, entry.name_size);
+  }
 };
 
 class SourceWalk {
@@ -103,7 +107,8 @@ class SourceWalk {
       struct stat info {};
       bool have_info = false;
       if (type == DT_UNKNOWN) {
-        if (platform::syscalls().fstatat(fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) continue;  // vanished: skipped
+        // An entry that vanished since the listing is skipped.
+        if (platform::syscalls().fstatat(fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
         type = IFTODT(info.st_mode);
         have_info = true;
       }

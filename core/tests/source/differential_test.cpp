@@ -323,9 +323,11 @@ Outcome run_batch(Workspace& workspace, const Batch& batch) {
     const std::vector<std::string> ours = walk_paths(repo / folder, excludes_file);
     ++outcome.compared;
     if (ours == expected) return;
-    outcome.difference = "walking [" + (folder.empty() ? "the top" : folder) + "]:\n" + describe_difference(ours, expected);
+    const std::string where = folder.empty() ? "the top" : folder;
+    outcome.difference = "walking [" + where + "]:\n" + describe_difference(ours, expected);
     std::vector<std::string> differing;
-    std::set_symmetric_difference(ours.begin(), ours.end(), expected.begin(), expected.end(), std::back_inserter(differing));
+    std::set_symmetric_difference(ours.begin(), ours.end(), expected.begin(), expected.end(),
+                                  std::back_inserter(differing));
     outcome.failing_case = case_of(prefix + differing.front());
   };
   compare("");
@@ -390,7 +392,9 @@ std::string describe(const Batch& batch) {
   list(".git/info/exclude", batch.info_exclude);
   list(std::string("global excludes via ") + kPlaces[static_cast<int>(batch.place)], batch.global_excludes);
   for (std::size_t i = 0; i < batch.cases.size(); ++i) {
-    for (const IgnoreFile& file : batch.cases[i].ignore_files) list(case_folder(i) + "/" + file.folder + ".gitignore", file.lines);
+    for (const IgnoreFile& file : batch.cases[i].ignore_files) {
+      list(case_folder(i) + "/" + file.folder + ".gitignore", file.lines);
+    }
     if (!batch.cases[i].files.empty()) list("files of " + case_folder(i), batch.cases[i].files);
   }
   return text.str();

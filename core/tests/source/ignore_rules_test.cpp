@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -154,8 +155,8 @@ TEST(ignore_rules, every_table_row_agrees_with_git) {
   const std::string output = git_raw(repo.path(), asked, false);
 
   std::vector<Seen> verdicts;
-  for (std::size_t at = 0, end = output.find('\n'); end != std::string::npos; at = end + 1, end = output.find('\n', at)) {
-    const std::string line = output.substr(at, end - at);
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) {
     const std::size_t pattern_at = line.find(':', line.find(':') + 1) + 1;
     verdicts.push_back(line.rfind("::", 0) != 0 && line[pattern_at] != '!' ? Hidden : Kept);
   }

@@ -28,6 +28,10 @@ class NoDialogHost : public Host {
   std::optional<std::string> chosen;
 };
 
+Json index_args(const std::string& root, bool include_content, bool ignore_gitignore) {
+  return {{"root", root}, {"includeContent", include_content}, {"ignoreGitignore", ignore_gitignore}};
+}
+
 class SourceCommandsTest : public ::testing::Test {
  protected:
   SourceCommandsTest() {
@@ -75,7 +79,7 @@ TEST_F(SourceCommandsTest, index_source_root_answers_the_record) {
   tmp_.write("src/a.ts", "export {}\n");
   tmp_.write("src/a.log");
   tmp_.write(".gitignore", "*.log\n");
-  const Reply reply = call("index_source_root", {{"root", tmp_.str()}, {"includeContent", true}, {"ignoreGitignore", false}});
+  const Reply reply = call("index_source_root", index_args(tmp_.str(), true, false));
   ASSERT_TRUE(reply.ok) << reply.error;
   EXPECT_EQ(reply.value["root"], tmp_.str());
   ASSERT_EQ(reply.value["files"].size(), 2u);
@@ -83,13 +87,13 @@ TEST_F(SourceCommandsTest, index_source_root_answers_the_record) {
   EXPECT_EQ(reply.value["files"][1]["content"], "export {}\n");
   EXPECT_EQ(reply.value["git"]["summary"], "Not a git repository");
 
-  const Reply everything = call("index_source_root", {{"root", tmp_.str()}, {"includeContent", false}, {"ignoreGitignore", true}});
+  const Reply everything = call("index_source_root", index_args(tmp_.str(), false, true));
   ASSERT_TRUE(everything.ok) << everything.error;
   EXPECT_EQ(everything.value["files"].size(), 3u);
 }
 
 TEST_F(SourceCommandsTest, index_source_root_fails_with_the_bare_message) {
-  const Reply reply = call("index_source_root", {{"root", tmp_.str() + "/nothing"}, {"includeContent", false}, {"ignoreGitignore", false}});
+  const Reply reply = call("index_source_root", index_args(tmp_.str() + "/nothing", false, false));
   EXPECT_FALSE(reply.ok);
   EXPECT_EQ(reply.error, "source root is not a directory");
 }

@@ -21,7 +21,8 @@ const fs::path& isolated_config_home() {
     ::setenv("HOME", home.str().c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", xdg.c_str(), 1);
     ::setenv("GIT_CONFIG_NOSYSTEM", "1", 1);
-    for (const char* name : {"GIT_CONFIG_GLOBAL", "GIT_DIR", "GIT_WORK_TREE", "GIT_INDEX_FILE", "GIT_CEILING_DIRECTORIES"}) {
+    for (const char* name :
+         {"GIT_CONFIG_GLOBAL", "GIT_DIR", "GIT_WORK_TREE", "GIT_INDEX_FILE", "GIT_CEILING_DIRECTORIES"}) {
       ::unsetenv(name);
     }
     return xdg;

@@ -22,7 +22,8 @@ void clear_global_ignore_settings();
 /// Runs `git -C folder args...` and answers its raw standard output; throws
 /// when git fails, unless `must_succeed` is false (check-ignore exits 1 when
 /// nothing is ignored).
-std::string git_raw(const std::filesystem::path& folder, const std::vector<std::string>& args, bool must_succeed = true);
+std::string git_raw(const std::filesystem::path& folder, const std::vector<std::string>& args,
+                    bool must_succeed = true);
 
 /// What `git ls-files -z --others --cached --exclude-standard` lists, sorted.
 std::vector<std::string> git_listed_files(const std::filesystem::path& repo);

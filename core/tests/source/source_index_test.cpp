@@ -105,9 +105,9 @@ TEST_F(SourceIndexTest, hidden_folders_are_walked_but_tool_folders_are_pruned) {
 }
 
 TEST_F(SourceIndexTest, every_pruned_name_is_pruned) {
-  for (const char* name : {".git", ".velloran", "node_modules", "venv", ".venv", "__pycache__", "dist", "build", "target",
-                           ".output", "artifacts", "coverage", ".cache", ".next", ".expo", ".vite", ".vercel", ".tanstack",
-                           "screenshots"}) {
+  for (const char* name : {".git", ".velloran", "node_modules", "venv", ".venv", "__pycache__", "dist", "build",
+                           "target", ".output", "artifacts", "coverage", ".cache", ".next", ".expo", ".vite", ".vercel",
+                           ".tanstack", "screenshots"}) {
     tmp_.write(std::string("in/") + name + "/file.txt");
   }
   tmp_.write("in/kept.txt");
@@ -283,8 +283,8 @@ TEST_F(SourceIndexTest, ignore_files_above_the_root_apply_up_to_the_repository_t
   write_bytes(repo / ".gitignore", "*.log\n/app/dist-*\n");
   write_bytes(repo / "app/.gitignore", "!keep.log\n");
   write_bytes(repo / ".git/info/exclude", "*.tmp\n");
-  for (const char* file : {"app/src/main.ts", "app/src/debug.log", "app/src/keep.log", "app/src/x.tmp", "app/dist-1/a.js",
-                           "app/src/dist-2/b.js"}) {
+  for (const char* file : {"app/src/main.ts", "app/src/debug.log", "app/src/keep.log", "app/src/x.tmp",
+                           "app/dist-1/a.js", "app/src/dist-2/b.js"}) {
     write_bytes(repo / file, "");
   }
   EXPECT_EQ(paths(repo / "app" / "src"), (Paths{"dist-2/b.js", "keep.log", "main.ts"}));
