@@ -50,6 +50,7 @@ const Row kRows[] = {
     {"an escaped star is a star",               "\\*",                "*",          Hidden, Hidden},
     {"an escaped star is only a star",          "\\*",                "x",          Kept,   Kept},
     {"an escaped bang is a bang",               "\\!a",               "!a",         Hidden, Hidden},
+    {"an escaped letter is the letter",         "\\a",                "a",          Hidden, Hidden},
     {"a later negation re-includes",            "*.log\n!keep.log",   "keep.log",   Kept,   Kept},
     {"a negation leaves the others out",        "*.log\n!keep.log",   "x.log",      Hidden, Hidden},
     {"an earlier negation loses",               "!keep.log\n*.log",   "keep.log",   Hidden, Hidden},
@@ -111,6 +112,8 @@ const Row kRows[] = {
     {"a lone ** matches everything",            "**",                 "x/y",        Hidden, Hidden},
     {"/**/ as a folder pattern",                "a/**/",              "a/b",        Kept,   Hidden},
     {"**/ alone is every folder",               "**/",                "a",          Kept,   Hidden},
+    {"** before an escaped slash needs a folder", "**\\/b",           "b",          Kept,   Kept},
+    {"** before an escaped slash crosses folders", "**\\/b",          "x/y/b",      Hidden, Hidden},
 };
 // clang-format on
 
