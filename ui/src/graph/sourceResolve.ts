@@ -14,6 +14,7 @@ const SUFFIXES = [...FILE_EXTENSIONS, ...INDEX_FILES, '/mod.rs'];
  */
 export class LocalImportResolver {
   private headerIndex: Map<string, string> | null = null;
+  private suffixIndex: Map<string, string> | null = null;
 
   /** `paths` in record order. */
   constructor(private readonly paths: readonly string[], private readonly known: ReadonlySet<string>) {}
@@ -31,15 +32,35 @@ export class LocalImportResolver {
   }
 
   /**
-   * The base with each suffix in turn. A non-empty normalised base followed by a suffix is
-   * normal already, so it is looked up once.
+   * The first of base + suffix, in suffix order, that is a known path. A non-empty normalised
+   * base followed by a suffix is normal already, so the answer is read from an index of every
+   * known path by the base it would be found from.
    */
   private lookUpSuffixed(base: string): string | null {
+    if (base !== '') return this.suffixes().get(base) ?? null;
     for (const suffix of SUFFIXES) {
-      const found = this.lookUp(base + suffix, base !== '');
+      const found = this.lookUp(suffix, false);
       if (found !== null) return found;
     }
     return null;
+  }
+
+  /** Base → the known path that base + the earliest suffix names. */
+  private suffixes(): Map<string, string> {
+    if (this.suffixIndex) return this.suffixIndex;
+    const earliest = new Map<string, number>();
+    const index = new Map<string, string>();
+    for (const path of this.known) {
+      SUFFIXES.forEach((suffix, order) => {
+        if (!path.endsWith(suffix) || path.length === suffix.length) return;
+        const base = path.slice(0, -suffix.length);
+        if ((earliest.get(base) ?? SUFFIXES.length) <= order) return;
+        earliest.set(base, order);
+        index.set(base, path);
+      });
+    }
+    this.suffixIndex = index;
+    return index;
   }
 
   /** A candidate's normalised form, then the candidate as written. */
