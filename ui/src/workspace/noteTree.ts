@@ -70,7 +70,17 @@ export function buildNoteTree(notes: readonly Note[], folders: readonly string[]
   const root = newFolder('', '');
   const index = new Map<string, FolderEntry>();
   for (const folder of folders) reach(root, index, pathSegments(folder));
-  for (const note of notes) reach(root, index, pathSegments(note.path).slice(0, -1)).notes.push(note);
+  // Most notes share their folder with others: its entry is looked up by the folder text.
+  const byFolderText = new Map<string, FolderEntry>();
+  for (const note of notes) {
+    const folderText = note.path.slice(0, Math.max(0, note.path.lastIndexOf('/')));
+    let entry = byFolderText.get(folderText);
+    if (!entry) {
+      entry = reach(root, index, pathSegments(note.path).slice(0, -1));
+      byFolderText.set(folderText, entry);
+    }
+    entry.notes.push(note);
+  }
   orderLevel(root, sort, compareNotes(sort));
   return root;
 }

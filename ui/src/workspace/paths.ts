@@ -17,10 +17,10 @@ export function pathSegments(path: string): string[] {
   return path.split('/').filter((segment) => segment !== '');
 }
 
-/** The file name a note shows: the last segment of its path, or its title without one. */
+/** The file name a note shows: the last non-empty segment of its path, or its title without one. */
 export function noteFileName(note: { path: string; title: string }): string {
-  const segments = pathSegments(note.path);
-  return segments[segments.length - 1] ?? note.title;
+  const path = note.path.endsWith('/') ? note.path.replace(/\/+$/, '') : note.path;
+  return path.slice(path.lastIndexOf('/') + 1) || note.title;
 }
 
 /** The folder part of a vault-relative path: everything before its last "/", or "". */

@@ -113,6 +113,9 @@ export class WorkspaceStore {
   /** Settings saves wait until the opened vault's own settings have been read. */
   private settingsReady = false;
   private firstRunChecked = false;
+  /** The file time each listed note came with, so that an unchanged note is recognised at once. */
+  private readonly listedTimes = new WeakMap<Note, number | undefined>();
+  private indexed: { notes: readonly Note[]; byId: Map<string, Note> } | null = null;
 
   constructor(private readonly deps: WorkspaceDeps) {
     this.storage = new WorkspaceStorage(deps.storage, deps.log);
@@ -235,14 +238,23 @@ export class WorkspaceStore {
   async openVaultByPath(vault: string): Promise<void> {
     await this.flushSaves();
     const request = ++this.openRequests;
-    const [records, folders] = await this.listVault(vault);
-    if (request !== this.openRequests) return;
+    // Watched before it is listed, so that no change slips between the listing and the watch
+    // and no second listing of a large vault is needed to catch one.
+    const watch = this.watchVault(vault);
+    let listing: [NoteRecord[], string[]];
+    try {
+      listing = await this.listVault(vault);
+    } catch (error) {
+      watch.stop();
+      throw error;
+    }
+    if (request !== this.openRequests) return watch.stop();
+    const [records, folders] = listing;
     const begin = this.deps.trace?.begin();
     const epoch = ++this.vaultEpoch;
-    const now = this.deps.clock.now();
-    const notes = records.map((record) => noteFromRecord(record, () => now));
+    const notes = records.map((record) => this.noteFromListing(record));
     this.unlistenVault?.();
-    this.unlistenVault = null;
+    this.unlistenVault = watch.stop;
     this.storedSourceRoot = null;
     this.settingsReady = false;
     this.deps.source.reset();
@@ -262,7 +274,7 @@ export class WorkspaceStore {
       renaming: false,
     });
     if (begin !== undefined) this.deps.trace?.end('vault-shown', begin);
-    this.watchVault(vault, epoch);
+    watch.opened(epoch);
     if (this.deps.desktop) await this.loadVaultMeta(vault, epoch);
     if (epoch === this.vaultEpoch) this.settingsReady = true;
   }
@@ -298,14 +310,28 @@ export class WorkspaceStore {
     return [records, folders.map((folder) => folder.path)];
   }
 
-  private watchVault(vault: string, epoch: number): void {
-    this.unlistenVault = this.deps.listen('vault-changed', () => {
-      if (epoch === this.vaultEpoch) void this.refreshListing();
+  /**
+   * Starts the watcher of a vault being opened and subscribes to its changes. A change seen
+   * before the vault is open refreshes it once it is; after that, every change refreshes it
+   * while it stays the open vault.
+   */
+  private watchVault(vault: string): { opened(epoch: number): void; stop(): void } {
+    let epoch: number | null = null;
+    let changedEarly = false;
+    const stop = this.deps.listen('vault-changed', () => {
+      if (epoch === null) changedEarly = true;
+      else if (epoch === this.vaultEpoch) void this.refreshListing();
     });
     this.deps.invoke('watch_vault', { vault }).catch(() => {
       // Without a watcher the vault stays open; it is only not refreshed by itself.
     });
-    void this.refreshListing();
+    return {
+      opened: (openedEpoch) => {
+        epoch = openedEpoch;
+        if (changedEarly) void this.refreshListing();
+      },
+      stop,
+    };
   }
 
   private async listOnce(): Promise<void> {
@@ -332,13 +358,16 @@ export class WorkspaceStore {
    */
   private applyListing(records: NoteRecord[], folders: string[]): void {
     const current = this.state.notes;
-    const byId = new Map(current.map((note) => [note.id, note]));
-    const now = this.deps.clock.now();
+    const byId = this.noteIndex(current);
     const listedIds = new Set<string>();
     const listed = records.map((record) => {
-      const disk = noteFromRecord(record, () => now);
-      listedIds.add(disk.id);
-      const mine = byId.get(disk.id);
+      listedIds.add(record.path);
+      const mine = byId.get(record.path);
+      if (mine && this.listedTimes.get(mine) === record.modifiedMs && mine.title === record.title && mine.content === record.content) {
+        this.saves.markSaved(record.path, record.content);
+        return mine;
+      }
+      const disk = this.noteFromListing(record);
       const keepMine = mine !== undefined && this.saves.hasUnsavedEdits(mine);
       this.saves.markSaved(disk.id, disk.content);
       const next = keepMine ? { ...disk, content: mine.content, updatedAt: mine.updatedAt } : disk;
@@ -354,6 +383,19 @@ export class WorkspaceStore {
       ...(sameNotes ? {} : { notes, activeNoteId: this.followActive(notes, byId) }),
       ...(sameFolders ? {} : { folders }),
     });
+  }
+
+  /** A listed note, remembered with the file time it was listed with. */
+  private noteFromListing(record: NoteRecord): Note {
+    const note = noteFromRecord(record, () => this.deps.clock.now());
+    this.listedTimes.set(note, record.modifiedMs);
+    return note;
+  }
+
+  /** The notes by id, kept for as long as the list is the same. */
+  private noteIndex(notes: readonly Note[]): Map<string, Note> {
+    if (this.indexed?.notes !== notes) this.indexed = { notes, byId: new Map(notes.map((note) => [note.id, note])) };
+    return this.indexed.byId;
   }
 
   /** The active id after a listing: a note that was written under a new id stays active. */

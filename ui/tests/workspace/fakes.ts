@@ -74,7 +74,7 @@ type Handler = (args: Record<string, unknown>) => unknown;
 /**
  * A vault in memory behind the core's command names. `files` maps vault-relative note paths
  * to text; `fail` makes a command reject with its message; `hold` keeps a command's answers
- * back until `release`.
+ * back until `release` (the work itself is done when the call arrives, as in the core).
  */
 export class FakeCore {
   files = new Map<string, string>();
@@ -140,15 +140,22 @@ export class FakeCore {
     for (const folder of folders) this.folders.add(folder);
   }
 
+  /** Answers from the vault as it is when the call arrives; a held call answers that later. */
   invoke = async (command: string, args: Record<string, unknown> = {}): Promise<unknown> => {
     this.calls.push({ command, args });
+    const answer = this.answer(command, args);
     if (this.holding.has(command)) await new Promise<void>((resolve) => this.queue(command).push(resolve));
-    const failure = this.fail.get(command);
-    if (failure !== undefined) throw failure;
-    const handler = this.handlers[command];
-    if (!handler) throw `unknown command: ${command}`;
-    return handler(args);
+    if ('error' in answer) throw answer.error;
+    return answer.value;
   };
+
+  private answer(command: string, args: Record<string, unknown>): { value: unknown } | { error: string } {
+    const failure = this.fail.get(command);
+    if (failure !== undefined) return { error: failure };
+    const handler = this.handlers[command];
+    if (!handler) return { error: `unknown command: ${command}` };
+    return { value: handler(args) };
+  }
 
   listen = (event: string, handler: () => void): (() => void) => {
     if (event !== 'vault-changed') return () => {};

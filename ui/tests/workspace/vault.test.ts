@@ -117,6 +117,26 @@ describe('listing refresh', () => {
 });
 
 describe('opening a vault', () => {
+  it('watches before listing: one listing when nothing changes, one more for a change during the listing', async () => {
+    const core = new FakeCore({ 'A.md': 'a\n' });
+    const { store } = await openedVault(core, '/vaults/one');
+    expect(core.calls.map((c) => c.command).filter((c) => c === 'watch_vault' || c === 'list_notes')).toEqual(['watch_vault', 'list_notes']);
+
+    core.hold('list_notes');
+    const opened = store.openVaultByPath('/vaults/two');
+    await settle();
+    core.files.set('B.md', 'b\n');
+    core.emitChange();
+    core.release('list_notes', true);
+    await opened;
+    await settle();
+    // The listing of the second vault was taken before B.md existed; the change seen while it
+    // ran lists the vault once more when it is open.
+    expect(store.getState().notes.map((n) => n.id)).toEqual(['A.md', 'B.md']);
+    expect(core.callsOf('list_notes')).toHaveLength(4);
+  });
+
+
   it('resets the source state, collapses all folders, activates the first note and clears the search', async () => {
     const core = new FakeCore({ 'B.md': 'b\n', 'A.md': 'a\n' });
     const { store } = await openedVault(core, '/vaults/one');
