@@ -1,7 +1,5 @@
 #include "agents/launch_paths.h"
 
-#include <glib.h>
-
 #include <array>
 #include <cstdlib>
 
@@ -19,24 +17,6 @@ std::optional<std::string> environment_text(const char* name) {
   const char* value = std::getenv(name);
   if (value == nullptr || !is_valid_utf8(value)) return std::nullopt;
   return std::string(value);
-}
-
-// The Unicode White_Space property (the set language runtimes trim).
-bool is_white_space(gunichar c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
-}
-
-std::string trim_white_space(const std::string& text) {
-  const char* begin = text.data();
-  const char* end = begin + text.size();
-  while (begin < end && is_white_space(g_utf8_get_char(begin))) begin = g_utf8_next_char(begin);
-  while (end > begin) {
-    const char* previous = g_utf8_find_prev_char(begin, end);
-    if (previous == nullptr || !is_white_space(g_utf8_get_char(previous))) break;
-    end = previous;
-  }
-  return std::string(begin, end);
 }
 
 bool names_file(const fs::path& path) {
@@ -82,7 +62,7 @@ std::optional<fs::path> project_dir_of(const fs::path& script) {
 std::string node_command() {
   for (const char* name : {"VELLORAN_NODE_COMMAND", "NODE_REPL_NODE_PATH"}) {
     if (std::optional<std::string> value = environment_text(name)) {
-      std::string command = trim_white_space(*value);
+      std::string command(trim_white_space(*value));
       if (!command.empty()) return command;
     }
   }

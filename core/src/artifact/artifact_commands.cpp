@@ -10,11 +10,6 @@ namespace {
 const ArgSpec kVault{"vault", ArgType::String};
 const ArgSpec kContent{"content", ArgType::String};
 
-Result<Json> null_or_error(Status status) {
-  if (!status) return std::move(status).take_error();
-  return Json(nullptr);
-}
-
 Result<Json> text_or_error(Result<std::string> text) {
   if (!text) return std::move(text).take_error();
   return Json(std::move(text).value());

@@ -42,6 +42,11 @@ bool has_type(const Json& value, ArgType type) {
 
 }  // namespace
 
+Result<Json> null_or_error(Status status) {
+  if (!status) return std::move(status).take_error();
+  return Json(nullptr);
+}
+
 Result<Args> decode_args(const Command& command, const Json& raw) {
   if (!raw.is_null() && !raw.is_object()) {
     return Error{"invalid args for command " + command.name + ": expected an object of named arguments"};

@@ -53,6 +53,9 @@ struct Command {
   CommandBody body;
 };
 
+/// The answer of a command that answers null on success.
+Result<Json> null_or_error(Status status);
+
 /// Decodes `raw` (the call's argument object, or null when none was given)
 /// against the command's declared arguments, in declared order. The first bad
 /// argument fails the call with a message naming it and the command.

@@ -68,6 +68,36 @@ std::size_t first_invalid(std::string_view bytes, std::size_t from) {
   return size;
 }
 
+bool is_white_space(char32_t c) {
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+         c == 0x3000;
+}
+
+bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+// Decodes the UTF-8 sequence of `length` bytes at `at`; U+FFFD (not white
+// space) for anything malformed, so bad bytes are never trimmed away.
+char32_t decode_at(std::string_view text, std::size_t at, std::size_t length) {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  if (length == 1) return lead < 0x80 ? lead : 0xFFFD;
+  const unsigned lead_bits = length == 2 ? 0x1F : length == 3 ? 0x0F : 0x07;
+  char32_t c = lead & lead_bits;
+  for (std::size_t i = 1; i < length; ++i) {
+    const auto byte = static_cast<unsigned char>(text[at + i]);
+    if (!is_continuation(byte)) return 0xFFFD;
+    c = (c << 6) | (byte & 0x3F);
+  }
+  return c;
+}
+
+std::size_t lead_length(unsigned char lead) {
+  if (lead < 0xC0) return 1;
+  if (lead < 0xE0) return 2;
+  if (lead < 0xF0) return 3;
+  return 4;
+}
+
 }  // namespace
 
 bool is_valid_utf8(std::string_view bytes) { return first_invalid(bytes, 0) == bytes.size(); }
@@ -92,6 +122,24 @@ std::string make_valid_utf8(std::string_view bytes) {
 std::string utf8_lower(std::string_view text) {
   const std::string valid = make_valid_utf8(text);
   return take_gstring(g_utf8_strdown(valid.data(), static_cast<gssize>(valid.size())));
+}
+
+std::string_view trim_white_space(std::string_view text, TrimSides sides) {
+  std::size_t begin = 0;
+  while (sides == TrimSides::Both && begin < text.size()) {
+    const std::size_t length = lead_length(static_cast<unsigned char>(text[begin]));
+    if (begin + length > text.size() || !is_white_space(decode_at(text, begin, length))) break;
+    begin += length;
+  }
+  std::size_t end = text.size();
+  while (end > begin) {
+    std::size_t start = end - 1;
+    while (start > begin && is_continuation(static_cast<unsigned char>(text[start]))) --start;
+    if (start + lead_length(static_cast<unsigned char>(text[start])) != end) break;
+    if (!is_white_space(decode_at(text, start, end - start))) break;
+    end = start;
+  }
+  return text.substr(begin, end - begin);
 }
 
 }  // namespace velloran

@@ -15,4 +15,15 @@ bool is_valid_utf8(std::string_view bytes);
 /// The bytes as UTF-8, with every invalid sequence replaced by U+FFFD.
 std::string make_valid_utf8(std::string_view bytes);
 
+/// Which ends of a text to trim.
+enum class TrimSides {
+  Both,          // leading and trailing: the usual case
+  TrailingOnly,  // keeps leading space that carries meaning (git's " M file")
+};
+
+/// `text` without Unicode White_Space characters at its ends (PropList.txt:
+/// what users mean by "blank", NEL and the no-break spaces included, unlike
+/// isspace()). Malformed bytes are never trimmed away.
+std::string_view trim_white_space(std::string_view text, TrimSides sides = TrimSides::Both);
+
 }  // namespace velloran

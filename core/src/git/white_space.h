@@ -5,15 +5,15 @@
 #include <string>
 #include <string_view>
 
+#include "common/text.h"
+
 namespace velloran::git {
 
-/// How much white space to strip.
-enum class Trim {
-  Both,          // leading and trailing: the usual case
-  TrailingOnly,  // keeps the porcelain listing's leading space (" M file")
-};
+using Trim = TrimSides;
 
 /// `text` (valid UTF-8) without Unicode White_Space at its ends, as `trim` says.
-std::string strip_white_space(std::string_view text, Trim trim);
+inline std::string strip_white_space(std::string_view text, Trim trim) {
+  return std::string(trim_white_space(text, trim));
+}
 
 }  // namespace velloran::git

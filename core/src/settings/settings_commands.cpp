@@ -10,11 +10,6 @@ namespace {
 
 const ArgSpec kVault{"vault", ArgType::String};
 
-Result<Json> null_or_error(Status status) {
-  if (!status) return std::move(status).take_error();
-  return Json(nullptr);
-}
-
 // The record arguments are checked with the same rules as the files; a bad
 // one is refused the way the bridge refuses any bad argument, before any file
 // is touched.

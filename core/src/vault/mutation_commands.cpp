@@ -11,11 +11,6 @@ namespace {
 const ArgSpec kVault{"vault", ArgType::String};
 const ArgSpec kPath{"path", ArgType::String};
 
-Result<Json> null_or_error(Status status) {
-  if (!status) return std::move(status).take_error();
-  return Json(nullptr);
-}
-
 Result<Json> note_or_error(Result<NoteRecord> note) {
   if (!note) return std::move(note).take_error();
   return to_json(*note);

@@ -4,10 +4,11 @@
 #include <string>
 #include <string_view>
 
+#include "common/text.h"
+
 namespace velloran::vault {
 
-/// `text` without Unicode White_Space characters at either end.
-std::string_view trim_white_space(std::string_view text);
+using velloran::trim_white_space;
 
 /// `text` without leading and trailing "/" characters.
 std::string_view trim_slashes(std::string_view text);

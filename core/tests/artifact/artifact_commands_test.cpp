@@ -6,18 +6,14 @@
 
 #include "bridge/dispatcher.h"
 #include "support/temp_dir.h"
+#include "support/silent_host.h"
 
 namespace velloran::artifact {
 namespace {
 
 using testing::TempDir;
 
-class SilentHost : public Host {
- public:
-  void emit(const std::string&, const Json&) override {}
-  Status set_window_title(const std::string&, const std::string&) override { return {}; }
-  std::optional<std::string> choose_folder() override { return std::nullopt; }
-};
+using SilentHost = velloran::testing::SilentHost;
 
 Reply call(const std::string& name, const Json& args) {
   CommandTable table;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/silent_host.h"
+
 #include <atomic>
 #include <chrono>
 #include <future>
@@ -13,12 +15,7 @@
 namespace velloran {
 namespace {
 
-class NullHost : public Host {
- public:
-  void emit(const std::string&, const Json&) override {}
-  Status set_window_title(const std::string&, const std::string&) override { return {}; }
-  std::optional<std::string> choose_folder() override { return std::nullopt; }
-};
+using SilentHost = velloran::testing::SilentHost;
 
 Result<Json> echo_body(const Args& args, const CallContext& context) {
   return Json{{"window", context.window}, {"text", args.string("text")}};
@@ -46,7 +43,7 @@ Reply call(Dispatcher& dispatcher, const std::string& name, Json args = nullptr,
 }
 
 TEST(dispatcher, finds_commands_by_exact_whole_name) {
-  NullHost host;
+  SilentHost host;
   Dispatcher dispatcher(sample_table(), host);
   EXPECT_TRUE(call(dispatcher, "resolve_mcp_paths").ok);
   for (const char* name : {"resolve_mcp_path", "Resolve_mcp_paths", "resolve_mcp_paths ", "", "echo2"}) {
@@ -57,7 +54,7 @@ TEST(dispatcher, finds_commands_by_exact_whole_name) {
 }
 
 TEST(dispatcher, answers_results_and_bare_error_strings) {
-  NullHost host;
+  SilentHost host;
   Dispatcher dispatcher(sample_table(), host);
   Reply echoed = call(dispatcher, "echo", Json{{"text", "hi"}}, "session-12");
   ASSERT_TRUE(echoed.ok);
@@ -68,7 +65,7 @@ TEST(dispatcher, answers_results_and_bare_error_strings) {
 }
 
 TEST(dispatcher, turns_exceptions_in_a_body_into_error_answers) {
-  NullHost host;
+  SilentHost host;
   Dispatcher dispatcher(sample_table(), host);
   Reply thrown = call(dispatcher, "throw");
   EXPECT_FALSE(thrown.ok);
@@ -80,7 +77,7 @@ TEST(dispatcher, turns_exceptions_in_a_body_into_error_answers) {
 }
 
 TEST(dispatcher, refuses_calls_that_do_not_come_from_a_window) {
-  NullHost host;
+  SilentHost host;
   Dispatcher dispatcher(sample_table(), host);
   Reply reply = call(dispatcher, "echo", Json{{"text", "x"}}, "");
   EXPECT_FALSE(reply.ok);
@@ -88,7 +85,7 @@ TEST(dispatcher, refuses_calls_that_do_not_come_from_a_window) {
 }
 
 TEST(dispatcher, runs_serial_commands_one_at_a_time_in_arrival_order) {
-  NullHost host;
+  SilentHost host;
   std::mutex mutex;
   std::vector<int> order;
   std::atomic<int> running{0};
@@ -119,7 +116,7 @@ TEST(dispatcher, runs_serial_commands_one_at_a_time_in_arrival_order) {
 }
 
 TEST(dispatcher, async_commands_do_not_wait_for_the_serial_thread) {
-  NullHost host;
+  SilentHost host;
   std::promise<void> release;
   std::shared_future<void> released = release.get_future().share();
   CommandTable table;

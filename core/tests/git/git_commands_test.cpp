@@ -7,6 +7,7 @@
 
 #include "bridge/dispatcher.h"
 #include "git_fixture.h"
+#include "support/silent_host.h"
 
 namespace velloran::git {
 namespace {
@@ -16,12 +17,7 @@ using ::testing::StartsWith;
 using testing::git;
 using testing::write_file;
 
-class SilentHost : public Host {
- public:
-  void emit(const std::string&, const Json&) override {}
-  Status set_window_title(const std::string&, const std::string&) override { return {}; }
-  std::optional<std::string> choose_folder() override { return std::nullopt; }
-};
+using SilentHost = velloran::testing::SilentHost;
 
 class GitCommands : public testing::GitTest {
  protected:

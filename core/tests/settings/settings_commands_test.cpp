@@ -4,6 +4,7 @@
 
 #include "bridge/dispatcher.h"
 #include "data_home.h"
+#include "support/silent_host.h"
 
 namespace velloran::settings {
 namespace {
@@ -11,12 +12,7 @@ namespace {
 using testing::ScopedDataHome;
 using testing::TempDir;
 
-class SilentHost : public Host {
- public:
-  void emit(const std::string&, const Json&) override {}
-  Status set_window_title(const std::string&, const std::string&) override { return {}; }
-  std::optional<std::string> choose_folder() override { return std::nullopt; }
-};
+using SilentHost = velloran::testing::SilentHost;
 
 Reply call(const std::string& window, const std::string& name, const Json& args) {
   CommandTable table;
