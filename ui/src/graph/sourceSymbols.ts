@@ -8,6 +8,8 @@ type PatternKind = SymbolKind | 'capital';
 interface SymbolPattern {
   pattern: RegExp;
   kind: PatternKind;
+  /** Texts of which every match holds one; a content without any of them is not scanned. */
+  needs?: string[];
   /** A further test of a match; the match is kept when absent. */
   accept?: (match: RegExpExecArray, content: string) => boolean;
 }
@@ -15,19 +17,29 @@ interface SymbolPattern {
 const pattern = (source: string, flags = 'g') => new RegExp(source.replace(/NAME/g, `(${IDENTIFIER})`), flags);
 
 const SCRIPT_PATTERNS: SymbolPattern[] = [
-  { pattern: pattern(String.raw`(?:export\s+)?(?:default\s+)?(?:async\s+)?function\s+NAME\s*\(`), kind: 'capital' },
+  {
+    pattern: pattern(String.raw`(?:export\s+)?(?:default\s+)?(?:async\s+)?function\s+NAME\s*\(`),
+    kind: 'capital',
+    needs: ['function'],
+  },
   {
     pattern: pattern(
       String.raw`(?:export\s+)?(?:default\s+)?const\s+NAME\s*=\s*(?:async\s*)?(?:\([^)]*\)|[A-Za-z_$][\w$]*)\s*=>`,
     ),
     kind: 'capital',
+    needs: ['=>'],
   },
   {
     pattern: pattern(String.raw`(?:export\s+)?(?:default\s+)?const\s+NAME\s*=\s*(?:React\.)?(?:memo|forwardRef)\s*\(`),
     kind: 'component',
+    needs: ['memo', 'forwardRef'],
   },
-  { pattern: pattern(String.raw`(?:export\s+)?class\s+NAME\b`), kind: 'class' },
-  { pattern: pattern(String.raw`(?:export\s+)?(?:type|interface|enum)\s+NAME\b`), kind: 'type' },
+  { pattern: pattern(String.raw`(?:export\s+)?class\s+NAME\b`), kind: 'class', needs: ['class'] },
+  {
+    pattern: pattern(String.raw`(?:export\s+)?(?:type|interface|enum)\s+NAME\b`),
+    kind: 'type',
+    needs: ['type', 'interface', 'enum'],
+  },
   {
     pattern: pattern(String.raw`(?:^|\n)\s*(?:public|private|protected|async|static|readonly|get|set)\s+NAME\s*\(`),
     kind: 'method',
@@ -42,13 +54,17 @@ const SCRIPT_PATTERNS: SymbolPattern[] = [
 ];
 
 const PYTHON_PATTERNS: SymbolPattern[] = [
-  { pattern: pattern(String.raw`^\s*(?:async\s+)?def\s+NAME\s*\(`, 'gm'), kind: 'function' },
-  { pattern: pattern(String.raw`^\s*class\s+NAME\b`, 'gm'), kind: 'class' },
+  { pattern: pattern(String.raw`^\s*(?:async\s+)?def\s+NAME\s*\(`, 'gm'), kind: 'function', needs: ['def'] },
+  { pattern: pattern(String.raw`^\s*class\s+NAME\b`, 'gm'), kind: 'class', needs: ['class'] },
 ];
 
 const RUST_PATTERNS: SymbolPattern[] = [
-  { pattern: pattern(String.raw`(?:pub\s+)?(?:async\s+)?fn\s+NAME\s*[<(]`), kind: 'function' },
-  { pattern: pattern(String.raw`(?:pub\s+)?(?:struct|enum|trait|type|impl)\s+NAME\b`), kind: 'type' },
+  { pattern: pattern(String.raw`(?:pub\s+)?(?:async\s+)?fn\s+NAME\s*[<(]`), kind: 'function', needs: ['fn'] },
+  {
+    pattern: pattern(String.raw`(?:pub\s+)?(?:struct|enum|trait|type|impl)\s+NAME\b`),
+    kind: 'type',
+    needs: ['struct', 'enum', 'trait', 'type', 'impl'],
+  },
 ];
 
 const PATTERNS: Record<Exclude<LanguageFamily, 'c'>, SymbolPattern[]> = {
@@ -71,20 +87,25 @@ export function extractSymbols(content: string, extension: string): ExtractedSym
   return found.sorted();
 }
 
-function findSymbols(content: string, { pattern, kind, accept }: SymbolPattern, found: SymbolCollector): void {
+function findSymbols(content: string, { pattern, kind, accept, needs }: SymbolPattern, found: SymbolCollector): void {
+  if (needs && !needs.some((text) => content.includes(text))) return;
   eachMatch(pattern, content, (match) => {
     if (!accept || accept(match, content)) found.add(match[1], kind, match.index);
   });
 }
 
 function findCSymbols(content: string, found: SymbolCollector): void {
-  eachMatch(C_FUNCTION, content, (match) => found.add(match[1], 'function', match.index));
+  if (content.includes('{')) eachMatch(C_FUNCTION, content, (match) => found.add(match[1], 'function', match.index));
   // "Widget::draw(" defines the method and names its type, both where the match starts.
-  eachMatch(C_QUALIFIED, content, (match) => {
-    found.add(match[2], 'method', match.index);
-    found.add(match[1], 'type', match.index);
-  });
-  eachMatch(C_TYPE, content, (match) => found.add(match[1], 'type', match.index));
+  if (content.includes('::')) {
+    eachMatch(C_QUALIFIED, content, (match) => {
+      found.add(match[2], 'method', match.index);
+      found.add(match[1], 'type', match.index);
+    });
+  }
+  if (content.includes('class') || content.includes('struct')) {
+    eachMatch(C_TYPE, content, (match) => found.add(match[1], 'type', match.index));
+  }
 }
 
 /** How far the name of a line-start match stands from the start of its line. */
