@@ -5,8 +5,8 @@
 //
 // Usage: node bench/source-graph/source-graph-bench.mjs [--files 20000] [--runs 5] [--root DIR]
 //   without --root, a seeded repository of --files files is written to a temporary folder and
-//   `ctags -R -f /dev/null` walks it; with --root, the content-eligible files of DIR are used
-//   and ctags reads the same list (`-L`).
+//   `ctags -R` walks it; with --root, the content-eligible files of DIR are used and ctags reads
+//   the same list (`-L`). ctags writes its tags to /dev/null.
 import { execFileSync, spawnSync } from 'node:child_process';
 import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
@@ -51,8 +51,10 @@ try {
 
   const listFile = join(work, 'files.txt');
   writeFileSync(listFile, withContent.map((record) => join(root, record.path)).join('\n') + '\n');
-  const ctagsArgs = generated ? ['-R', '-f', '/dev/null', root] : ['-f', '/dev/null', '-L', listFile];
-  console.log(`  ctags: ${countTags(ctags, generated ? ['-R', '-f', '-', root] : ['-f', '-', '-L', listFile])} tags`);
+  // ctags writes its tags to standard output, which goes to /dev/null (ctags cannot rewrite
+  // /dev/null itself when it sorts a file list).
+  const ctagsArgs = generated ? ['-R', '-f', '-', root] : ['-f', '-', '-L', listFile];
+  console.log(`  ctags: ${countTags(ctags, ctagsArgs)} tags`);
 
   // Runs alternate so that both sides see the same load on a shared machine.
   const ours = [];
@@ -66,7 +68,7 @@ try {
   console.log(`\nmedian of ${options.runs} runs, wall clock (CPU time where known)`);
   console.log(`  function stage (extraction + buildSourceGraph): ${oursWall.toFixed(0)} ms (${median(ours.map((time) => time.cpu)).toFixed(0)} ms CPU)`);
   const ctagsCpu = theirs.every((time) => time.cpu !== null) ? ` (${median(theirs.map((time) => time.cpu)).toFixed(0)} ms CPU)` : '';
-  console.log(`  ctags ${ctagsArgs.join(' ')}: ${ctagsWall.toFixed(0)} ms${ctagsCpu}`);
+  console.log(`  ctags ${ctagsArgs.join(' ')} > /dev/null: ${ctagsWall.toFixed(0)} ms${ctagsCpu}`);
   console.log(`  ratio: ${(oursWall / ctagsWall).toFixed(2)}x ctags (goal: at most 1.00x)`);
   if (ctagsCpu) {
     const cpuRatio = median(ours.map((time) => time.cpu)) / median(theirs.map((time) => time.cpu));

@@ -1,8 +1,9 @@
 import { RESERVED_WORDS } from './sourceLanguage';
 
 // The three call patterns, without captures: `test` finds where a match ends without building
-// a match, and the name is read back from the text. Most names a body calls are not candidates,
-// so this keeps call detection from allocating a match and a name for each of them.
+// a match (each match is searched from where the last one ended, as in a global scan), and the
+// name is read back from the text. Most names a body calls are not candidates, so this keeps
+// call detection from allocating a match and a name for each of them.
 const CALL = /\b[A-Za-z_$][\w$]*\s*\(/g;
 const MEMBER_CALL = /\.[A-Za-z_$][\w$]*\s*\(/g;
 const ELEMENT = /<[A-Z][A-Za-z0-9_]*\b/g;
@@ -20,31 +21,57 @@ const indexedSets = new WeakMap<ReadonlySet<string>, CandidatesByLength>();
  */
 export function detectCalls(body: string, candidates: ReadonlySet<string>, ownName: string): string[] {
   if (candidates.size === 0) return [];
-  const byLength = indexCandidates(candidates);
-  const called = new Set<string>();
-  const addCall = (start: number, end: number) => {
-    const name = candidateAt(body, start, end, byLength);
-    if (name !== null && name !== ownName && !RESERVED_WORDS.has(name)) called.add(name);
-  };
+  const found = new CallCollector(body, indexCandidates(candidates), ownName);
   if (body.includes('(')) {
-    eachMatchEnd(CALL, body, (end, searchStart) => {
-      const nameEnd = skipSpaceBack(body, end - 1);
-      addCall(callNameStart(body, identifierStart(body, nameEnd), searchStart, nameEnd), nameEnd);
-    });
+    let searchStart = 0;
+    for (CALL.lastIndex = 0; CALL.test(body); searchStart = CALL.lastIndex) {
+      const nameEnd = skipSpaceBack(body, CALL.lastIndex - 1);
+      found.call(callNameStart(body, identifierStart(body, nameEnd), searchStart, nameEnd), nameEnd);
+    }
     if (body.includes('.')) {
-      eachMatchEnd(MEMBER_CALL, body, (end) => {
-        const nameEnd = skipSpaceBack(body, end - 1);
-        addCall(identifierStart(body, nameEnd), nameEnd);
-      });
+      for (MEMBER_CALL.lastIndex = 0; MEMBER_CALL.test(body); ) {
+        const nameEnd = skipSpaceBack(body, MEMBER_CALL.lastIndex - 1);
+        found.call(identifierStart(body, nameEnd), nameEnd);
+      }
     }
   }
   if (body.includes('<')) {
-    eachMatchEnd(ELEMENT, body, (end) => {
-      const name = candidateAt(body, elementNameStart(body, end), end, byLength);
-      if (name !== null && name !== ownName) called.add(name);
-    });
+    for (ELEMENT.lastIndex = 0; ELEMENT.test(body); ) {
+      found.element(elementNameStart(body, ELEMENT.lastIndex), ELEMENT.lastIndex);
+    }
   }
-  return [...called];
+  return found.names();
+}
+
+/** The distinct candidates found in one body, in order of discovery. */
+class CallCollector {
+  private called: Set<string> | null = null;
+
+  constructor(
+    private readonly body: string,
+    private readonly byLength: CandidatesByLength,
+    private readonly ownName: string,
+  ) {}
+
+  /** A call of the name at [start, end). */
+  call(start: number, end: number): void {
+    const name = candidateAt(this.body, start, end, this.byLength);
+    if (name !== null && !RESERVED_WORDS.has(name)) this.add(name);
+  }
+
+  /** A markup element of the name at [start, end); reserved words never begin with a capital. */
+  element(start: number, end: number): void {
+    const name = candidateAt(this.body, start, end, this.byLength);
+    if (name !== null) this.add(name);
+  }
+
+  names(): string[] {
+    return this.called === null ? [] : [...this.called];
+  }
+
+  private add(name: string): void {
+    if (name !== this.ownName) (this.called ??= new Set()).add(name);
+  }
 }
 
 function indexCandidates(candidates: ReadonlySet<string>): CandidatesByLength {
@@ -67,17 +94,6 @@ function candidateAt(text: string, start: number, end: number, byLength: Candida
   if (list === undefined) return null;
   for (const name of list) if (text.startsWith(name, start)) return name;
   return null;
-}
-
-/** Calls `visit` with the end of each match of a global pattern and where its search began. */
-function eachMatchEnd(pattern: RegExp, text: string, visit: (end: number, searchStart: number) => void): void {
-  let searchStart = 0;
-  pattern.lastIndex = 0;
-  while (pattern.test(text)) {
-    const end = pattern.lastIndex;
-    visit(end, searchStart);
-    searchStart = end;
-  }
 }
 
 /** Where the white space before `position` begins (the end of the name before a "("). */

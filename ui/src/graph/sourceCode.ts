@@ -2,7 +2,15 @@ import { charSum, keySlug } from './keys';
 import { detectCalls } from './sourceCalls';
 import { extractImports } from './sourceImports';
 import { extractableExtension, symbolBody } from './sourceExtract';
-import { edgeIdPrefix, fileNodeId, fullPath, lineText, repoEdge, type SourceGraphContext } from './sourceGraphParts';
+import {
+  edgeIdPrefix,
+  fileNodeId,
+  fullPath,
+  lineText,
+  repoEdge,
+  type EdgeDetails,
+  type SourceGraphContext,
+} from './sourceGraphParts';
 import { addDependencyPackage } from './sourceManifests';
 import { LocalImportResolver } from './sourceResolve';
 import { extractSymbols } from './sourceSymbols';
@@ -76,6 +84,8 @@ function addSymbols(context: SourceGraphContext, file: CodeFile, definitions: De
   const pathPrefix = `${file.relativePath}#`;
   const idPrefix = `symbol:${pathPrefix}`;
   const definesPrefix = edgeIdPrefix(file.fileId, 'defines');
+  // Read by each repoEdge call and not kept, so one record serves the whole file.
+  const details: EdgeDetails = {};
   for (const symbol of file.symbols) {
     const { name } = symbol;
     const known = file.symbolIds.get(name);
@@ -86,7 +96,8 @@ function addSymbols(context: SourceGraphContext, file: CodeFile, definitions: De
     if (known === undefined) {
       file.symbolIds.set(name, id);
       positions.set(name, context.nodes.putNew(node));
-      context.edges.addNew(repoEdge(file.fileId, 'defines', id, file.sourcePath, { sourceLine: line }, definesPrefix));
+      details.sourceLine = line;
+      context.edges.addNew(repoEdge(file.fileId, 'defines', id, file.sourcePath, details, definesPrefix));
     } else {
       file.repeated.add(name);
       context.nodes.replaceAt(positions.get(name)!, node);
@@ -162,6 +173,7 @@ function addCalls(context: SourceGraphContext, file: CodeFile, definitions: Defi
   const candidates = new Set([...file.symbolIds.keys(), ...file.imported.keys()]);
   // A name defined twice is one caller node; its calls are kept apart here so each edge is added once.
   const repeatedCalls = new Map<string, Set<string>>();
+  const details: EdgeDetails = {};
   file.symbols.forEach((symbol, index) => {
     const called = detectCalls(symbolBody(file.content, file.symbols, index), candidates, symbol.name);
     if (called.length === 0) return;
@@ -172,7 +184,8 @@ function addCalls(context: SourceGraphContext, file: CodeFile, definitions: Defi
       const callee = resolveCall(file, name, definitions);
       if (callee === null || seen?.has(callee.id)) continue;
       seen?.add(callee.id);
-      const details = { confidence: callee.confidence, sourceLine: symbol.line };
+      details.confidence = callee.confidence;
+      details.sourceLine = symbol.line;
       context.edges.addNew(repoEdge(callerId, 'calls', callee.id, file.sourcePath, details, callsPrefix));
     }
   });
