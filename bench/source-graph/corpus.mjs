@@ -3,18 +3,7 @@
 // C and C++ sources with local and package imports, Markdown documents and package manifests.
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
-
-/** A small, fast, seeded generator of numbers in [0, 1). */
-function seededRandom(seed) {
-  let state = seed >>> 0;
-  return () => {
-    state = (state + 0x6d2b79f5) >>> 0;
-    let t = state;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
-}
+import { seededRandom } from '../graph/fixtures.mjs';
 
 const SYLLABLES = ['ka', 'lo', 'ren', 'vi', 'sta', 'mor', 'el', 'dan', 'ti', 'qua', 'bri', 'on', 'sel', 'ru', 'nex', 'pa'];
 const PACKAGES = ['react', 'react-dom', 'lodash', '@scope/ui', '@scope/data/client', 'zod', 'express', 'd3-force', 'three'];

@@ -112,6 +112,15 @@ async function mapped(context: ReturnType<typeof setUp>, options?: SourceOptions
   return walk;
 }
 
+/** Maps the root, opens the panel and answers the content walk, so a worker is building. */
+async function building(context: ReturnType<typeof setUp>): Promise<TestWorker> {
+  await mapped(context);
+  context.pipeline.setGraphOpen(true);
+  context.core.take('index_source_root').resolve(indexRecord(CODE));
+  await settle();
+  return context.workers[0];
+}
+
 const types = (graph: KnowledgeGraph) => [...new Set(graph.nodes.map((node) => node.type))].sort();
 
 describe('source pipeline: map stage', () => {
@@ -220,11 +229,7 @@ describe('source pipeline: function stage', () => {
 
   it('drops the late answer of a function run that a walk ended, and ends its worker', async () => {
     const context = setUp();
-    await mapped(context);
-    context.pipeline.setGraphOpen(true);
-    context.core.take('index_source_root').resolve(indexRecord(CODE));
-    await settle();
-    const [worker] = context.workers;
+    const worker = await building(context);
     const walk = context.pipeline.walk(ROOT, 'Walking source root...');
     expect(worker.terminated).toBe(true);
     worker.answer();
@@ -268,12 +273,9 @@ describe('source pipeline: options', () => {
 
   it('turning functions off ends the running worker and walks for the map only', async () => {
     const context = setUp();
-    await mapped(context);
-    context.pipeline.setGraphOpen(true);
-    context.core.take('index_source_root').resolve(indexRecord(CODE));
-    await settle();
+    const worker = await building(context);
     context.pipeline.setIndexFunctions(false);
-    expect(context.workers[0].terminated).toBe(true);
+    expect(worker.terminated).toBe(true);
     expect(context.pipeline.state.progress).toBe('Re-indexing repo metadata...');
     context.core.take('index_source_root').resolve(indexRecord(MAP));
     await settle();
