@@ -31,45 +31,49 @@ export function NoteTreeToolbar(props: NoteTreeToolbarProps) {
   const collapseTitle = anyCollapsed ? 'Expand folders' : 'Collapse folders';
   return (
     <div className="noteTreeToolbar" role="toolbar" aria-label="Note tree controls">
-      <button type="button" className="treeToolButton primary" title="New note" aria-label="New note" onClick={props.onNewNote}>
+      <ToolButton title="New note" primary onClick={props.onNewNote}>
         <FilePlus size={15} />
-      </button>
-      <button type="button" className="treeToolButton" title="New folder" aria-label="New folder" onClick={props.onNewFolder}>
+      </ToolButton>
+      <ToolButton title="New folder" onClick={props.onNewFolder}>
         <FolderPlus size={15} />
-      </button>
-      <button
-        type="button"
-        className="treeToolButton"
-        title={titles.title}
-        aria-label={titles.title}
-        aria-pressed={sort.key === 'title'}
-        onClick={() => props.onSort('title')}
-      >
+      </ToolButton>
+      <ToolButton title={titles.title} pressed={sort.key === 'title'} onClick={() => props.onSort('title')}>
         <TitleIcon size={15} />
-      </button>
-      <button
-        type="button"
-        className="treeToolButton"
-        title={titles.updated}
-        aria-label={titles.updated}
-        aria-pressed={sort.key === 'updated'}
-        onClick={() => props.onSort('updated')}
-      >
+      </ToolButton>
+      <ToolButton title={titles.updated} pressed={sort.key === 'updated'} onClick={() => props.onSort('updated')}>
         <UpdatedIcon size={15} />
-      </button>
+      </ToolButton>
       {anyCollapsed !== null && (
-        <button
-          type="button"
-          className="treeToolButton"
-          title={collapseTitle}
-          aria-label={collapseTitle}
-          onClick={anyCollapsed ? props.onExpandAll : props.onCollapseAll}
-        >
+        <ToolButton title={collapseTitle} onClick={anyCollapsed ? props.onExpandAll : props.onCollapseAll}>
           {anyCollapsed ? <ChevronsUpDown size={15} /> : <ChevronsDownUp size={15} />}
-        </button>
+        </ToolButton>
       )}
       <span className="toolbarSpacer" />
       {props.extra}
     </div>
+  );
+}
+
+interface ToolButtonProps {
+  /** The title and the label. */
+  title: string;
+  primary?: boolean;
+  pressed?: boolean;
+  onClick(): void;
+  children: ReactNode;
+}
+
+function ToolButton({ title, primary, pressed, onClick, children }: ToolButtonProps) {
+  return (
+    <button
+      type="button"
+      className={`treeToolButton${primary ? ' primary' : ''}`}
+      title={title}
+      aria-label={title}
+      aria-pressed={pressed}
+      onClick={onClick}
+    >
+      {children}
+    </button>
   );
 }

@@ -20,25 +20,43 @@ export interface FolderEntry {
   path: string;
   folders: FolderEntry[];
   notes: Note[];
+  /** Puts this level in order the first time it is shown (a collapsed folder never is). */
+  order: () => void;
 }
 
 export type TreeRow =
   | { kind: 'folder'; folder: FolderEntry; depth: number; expanded: boolean }
   | { kind: 'note'; note: Note; depth: number; fileName: string; folder: string };
 
-function newFolder(name: string, path: string): FolderEntry {
-  return { name, path, folders: [], notes: [] };
+function newFolder(name: string, path: string, order: (folder: FolderEntry) => void): FolderEntry {
+  let ordered = false;
+  const folder: FolderEntry = {
+    name,
+    path,
+    folders: [],
+    notes: [],
+    order: () => {
+      if (!ordered) order(folder);
+      ordered = true;
+    },
+  };
+  return folder;
 }
 
 /** Walks down from the root along `segments`, creating the folder entries that are missing. */
-function reach(root: FolderEntry, index: Map<string, FolderEntry>, segments: string[]): FolderEntry {
+function reach(
+  root: FolderEntry,
+  index: Map<string, FolderEntry>,
+  segments: string[],
+  order: (folder: FolderEntry) => void,
+): FolderEntry {
   let current = root;
   let path = '';
   for (const segment of segments) {
     path = path === '' ? segment : `${path}/${segment}`;
     let next = index.get(path);
     if (!next) {
-      next = newFolder(segment, path);
+      next = newFolder(segment, path, order);
       index.set(path, next);
       current.folders.push(next);
     }
@@ -58,34 +76,37 @@ export function compareNotes(sort: TreeSort): (a: Note, b: Note) => number {
   return (a, b) => (time(a) - time(b)) * factor || byName(a, b) || byPath(a, b);
 }
 
-function orderLevel(folder: FolderEntry, sort: TreeSort, compare: (a: Note, b: Note) => number): void {
+/** Orders one level: child folders by name (Z to A only under title descending), then notes. */
+function levelOrder(sort: TreeSort): (folder: FolderEntry) => void {
   const folderFactor = sort.key === 'title' && sort.direction === 'desc' ? -1 : 1;
-  folder.folders.sort((a, b) => compareText(a.name, b.name) * folderFactor);
-  folder.notes.sort(compare);
-  for (const child of folder.folders) orderLevel(child, sort, compare);
+  const compare = compareNotes(sort);
+  return (folder) => {
+    folder.folders.sort((a, b) => compareText(a.name, b.name) * folderFactor);
+    folder.notes.sort(compare);
+  };
 }
 
-/** The folder hierarchy of the notes and folders, each level ordered. */
+/** The folder hierarchy of the notes and folders; each level is ordered when it is first shown. */
 export function buildNoteTree(notes: readonly Note[], folders: readonly string[], sort: TreeSort): FolderEntry {
-  const root = newFolder('', '');
+  const order = levelOrder(sort);
+  const root = newFolder('', '', order);
   const index = new Map<string, FolderEntry>();
-  for (const folder of folders) reach(root, index, pathSegments(folder));
+  for (const folder of folders) reach(root, index, pathSegments(folder), order);
   // Most notes share their folder with others: its entry is looked up by the folder text.
   const byFolderText = new Map<string, FolderEntry>();
   for (const note of notes) {
     const folderText = note.path.slice(0, Math.max(0, note.path.lastIndexOf('/')));
     let entry = byFolderText.get(folderText);
     if (!entry) {
-      entry = reach(root, index, pathSegments(note.path).slice(0, -1));
+      entry = reach(root, index, pathSegments(note.path).slice(0, -1), order);
       byFolderText.set(folderText, entry);
     }
     entry.notes.push(note);
   }
-  orderLevel(root, sort, compareNotes(sort));
   return root;
 }
 
-/** Every folder path of a tree, parents before children. */
+/** Every folder path of a tree, each parent before its children. */
 export function folderPaths(root: FolderEntry): string[] {
   const paths: string[] = [];
   const visit = (folder: FolderEntry) => {
@@ -108,6 +129,7 @@ export function ancestorPaths(path: string): string[] {
 export function visibleRows(root: FolderEntry, collapsed: ReadonlySet<string>): TreeRow[] {
   const rows: TreeRow[] = [];
   const visit = (folder: FolderEntry, depth: number) => {
+    folder.order();
     for (const child of folder.folders) {
       const expanded = !collapsed.has(child.path);
       rows.push({ kind: 'folder', folder: child, depth, expanded });

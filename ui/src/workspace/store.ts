@@ -216,14 +216,8 @@ export class WorkspaceStore {
       this.deps.ui.alert('Opening a vault is available in the Velloran desktop app.');
       return;
     }
-    let picked: unknown;
-    try {
-      picked = await this.deps.invoke('pick_vault');
-    } catch (error) {
-      this.deps.log('Failed to pick vault', error);
-      return;
-    }
-    if (typeof picked !== 'string' || picked === '') return;
+    const picked = await this.pickFolder('pick_vault');
+    if (picked === null) return;
     try {
       await this.openVaultByPath(picked);
     } catch (error) {
@@ -435,14 +429,8 @@ export class WorkspaceStore {
     }
     const vault = this.state.vaultPath;
     if (!vault) return;
-    let picked: unknown;
-    try {
-      picked = await this.deps.invoke('pick_source_root');
-    } catch (error) {
-      this.deps.log('Failed to pick source root', error);
-      return;
-    }
-    if (typeof picked !== 'string' || picked === '') return;
+    const picked = await this.pickFolder('pick_source_root');
+    if (picked === null) return;
     const epoch = this.vaultEpoch;
     const root = await this.deps.source.walk(picked, 'Walking source root...', this.sourceOptions());
     if (root === null || epoch !== this.vaultEpoch) return;
@@ -455,6 +443,17 @@ export class WorkspaceStore {
   reindexSource(): void {
     const root = this.state.sourceRoot;
     if (root) void this.deps.source.walk(root, 'Walking source root...', this.sourceOptions());
+  }
+
+  /** The folder the user picked, or null when the picker was cancelled or failed. */
+  private async pickFolder(command: 'pick_vault' | 'pick_source_root'): Promise<string | null> {
+    try {
+      const picked = await this.deps.invoke(command);
+      return typeof picked === 'string' && picked !== '' ? picked : null;
+    } catch (error) {
+      this.deps.log(`Failed to ${command.replace(/_/g, ' ')}`, error);
+      return null;
+    }
   }
 
   private sourceOptions() {

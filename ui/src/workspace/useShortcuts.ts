@@ -4,17 +4,22 @@ import type { WorkspaceStore } from './store';
 /** Ctrl+K or Cmd+K toggles the palette anywhere; Escape closes the palette, settings and graph. */
 export function useShortcuts(store: WorkspaceStore): void {
   useEffect(() => {
-    const onKey = (event: KeyboardEvent) => {
-      if ((event.ctrlKey || event.metaKey) && event.key.toLowerCase() === 'k') {
-        event.preventDefault();
-        store.togglePalette();
-        return;
-      }
+    // Seen before any editor below can take the key for itself.
+    const onPaletteKey = (event: KeyboardEvent) => {
+      if (!(event.ctrlKey || event.metaKey) || event.key.toLowerCase() !== 'k') return;
+      event.preventDefault();
+      store.togglePalette();
+    };
+    const onEscape = (event: KeyboardEvent) => {
       if (event.key !== 'Escape') return;
       const { dialogs } = store.getState();
       for (const name of ['palette', 'settings', 'graph'] as const) if (dialogs[name]) store.setDialog(name, false);
     };
-    window.addEventListener('keydown', onKey);
-    return () => window.removeEventListener('keydown', onKey);
+    window.addEventListener('keydown', onPaletteKey, true);
+    window.addEventListener('keydown', onEscape);
+    return () => {
+      window.removeEventListener('keydown', onPaletteKey, true);
+      window.removeEventListener('keydown', onEscape);
+    };
   }, [store]);
 }

@@ -60,7 +60,7 @@ describe('note tree', () => {
   });
 
   it('lists every folder path for collapse-all and the ancestors of a folder to reveal', () => {
-    expect(folderPaths(buildNoteTree([note('a/b/c.md')], ['x'], TITLE_ASC))).toEqual(['a', 'a/b', 'x']);
+    expect(folderPaths(buildNoteTree([note('a/b/c.md')], ['x'], TITLE_ASC)).sort()).toEqual(['a', 'a/b', 'x']);
     expect(ancestorPaths('a/b/d')).toEqual(['a', 'a/b']);
     expect(ancestorPaths('a')).toEqual([]);
   });

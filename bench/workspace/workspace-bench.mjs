@@ -1,0 +1,118 @@
+// The workspace in the real app on a generated vault of 20,000 notes: time from launch to the
+// first note shown, and the main-thread time of one listing refresh after a save, against
+// list_notes alone through velloran-headless in the same run.
+//
+//   xvfb-run -a -s "-screen 0 1600x1000x24" node bench/workspace/workspace-bench.mjs [build folder]
+
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+
+const build = path.resolve(process.argv[2] ?? 'build');
+process.env.VELLORAN_APP ??= path.join(build, 'velloran');
+process.env.VELLORAN_HEADLESS ??= path.join(build, 'velloran-headless');
+const { AppSession } = await import('../../e2e/lib/webdriver.mjs');
+const { HeadlessClient } = await import('../../e2e/lib/headless.mjs');
+
+const NOTES = 20000;
+const TOPICS = ['design', 'research', 'meetings', 'journal', 'projects', 'reading', 'ops', 'people'];
+const RUNS = 5;
+const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
+
+/** Notes in two levels of folders, each about 1.5 KB with links and tags. */
+function makeVault() {
+  const vault = fs.mkdtempSync(path.join(os.tmpdir(), 'velloran-workspace-bench-'));
+  let state = 11;
+  const next = (n) => ((state = (state * 48271) % 2147483647) % n);
+  for (let i = 0; i < NOTES; i += 1) {
+    const folder = path.join(vault, TOPICS[i % TOPICS.length], `batch ${Math.floor(i / 400)}`);
+    fs.mkdirSync(folder, { recursive: true });
+    const lines = [`# Entry ${i}`, '', `Related: [[Entry ${next(NOTES)}]], [[Entry ${next(NOTES)}]] #${TOPICS[next(TOPICS.length)]}`, ''];
+    while (lines.join('\n').length < 1500) lines.push(`- point ${next(1000)} about ${TOPICS[next(TOPICS.length)]} and the plan`);
+    fs.writeFileSync(path.join(folder, `Entry ${i}.md`), `${lines.join('\n')}\n`);
+  }
+  return vault;
+}
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const ms = (value) => `${value.toFixed(1)} ms`;
+const sleep = (delay) => new Promise((resolve) => setTimeout(resolve, delay));
+
+async function headlessListTime(vault) {
+  const client = new HeadlessClient();
+  await client.invoke('list_notes', { vault });
+  const times = [];
+  for (let i = 0; i < RUNS; i += 1) {
+    const start = process.hrtime.bigint();
+    await client.invoke('list_notes', { vault });
+    times.push(Number(process.hrtime.bigint() - start) / 1e6);
+  }
+  await client.close();
+  return median(times);
+}
+
+async function waitFor(session, script, timeoutMs = 120000) {
+  const deadline = Date.now() + timeoutMs;
+  while (Date.now() < deadline) {
+    if (await session.execute(script).catch(() => false)) return;
+    await sleep(20);
+  }
+  throw new Error(`timed out: ${script}`);
+}
+
+/** Durations of the page's "velloran:<name>" measures. */
+function measures(session, name) {
+  return session.execute(`return performance.getEntriesByName(arguments[0]).map((e) => [e.startTime, e.duration]);`, [`velloran:${name}`]);
+}
+
+const vault = makeVault();
+const dataHome = fs.mkdtempSync(path.join(os.tmpdir(), 'velloran-workspace-bench-data-'));
+fs.mkdirSync(path.join(dataHome, 'com.harlo.velloran'), { recursive: true });
+fs.writeFileSync(path.join(dataHome, 'com.harlo.velloran', 'state.json'), JSON.stringify({ vaultPath: vault, theme: null }, null, 2));
+
+const headlessList = await headlessListTime(vault);
+
+const launched = Date.now();
+const session = await AppSession.start({ env: { XDG_DATA_HOME: dataHome } });
+try {
+  await waitFor(session, 'return /^Entry /.test(document.querySelector(".topbar h1")?.textContent ?? "")');
+  const firstNoteWall = Date.now() - launched;
+  await waitFor(session, 'return performance.getEntriesByName("velloran:vault-shown").length > 0');
+  const [[shownAt, shownApply]] = await measures(session, 'vault-shown');
+  const bridgeList = await session.executeAsync(
+    `const [vault, done] = arguments;
+     const start = performance.now();
+     window.webkit.messageHandlers.velloran.postMessage({ cmd: 'list_notes', args: { vault } }).then(() => done(performance.now() - start));`,
+    [vault],
+  );
+  // Let the refresh that follows the opening settle: an identical listing rebuilds nothing.
+  await sleep(3000);
+  const identical = (await measures(session, 'listing-refresh')).map(([, duration]) => duration);
+
+  const refreshes = [];
+  const editor = await session.command('POST', '/element', { using: 'css selector', value: '.cm-content' });
+  for (let run = 0; run < RUNS; run += 1) {
+    await session.execute('performance.clearMeasures("velloran:listing-refresh")');
+    await session.command('POST', `/element/${editor[ELEMENT]}/value`, { text: `x${run}` });
+    await waitFor(session, 'return performance.getEntriesByName("velloran:listing-refresh").length > 0', 20000);
+    await sleep(1500);
+    const after = await measures(session, 'listing-refresh');
+    refreshes.push(Math.max(...after.map(([, duration]) => duration)));
+  }
+  const refresh = median(refreshes);
+
+  console.log(`vault: ${NOTES.toLocaleString('en')} notes in ${TOPICS.length * Math.ceil(NOTES / 400 / TOPICS.length)} folders`);
+  console.log(`list_notes through velloran-headless:       ${ms(headlessList)} median of ${RUNS}`);
+  console.log(`list_notes through the app's bridge:        ${ms(bridgeList)}`);
+  console.log(`launch to first note shown (wall clock):    ${ms(firstNoteWall)} (WebDriver and app start included)`);
+  console.log(`  page start to first note shown:           ${ms(shownAt + shownApply)}`);
+  console.log(`  main thread, first listing to render:     ${ms(shownApply)}`);
+  console.log(`listing refresh after a save, main thread:  ${ms(refresh)} median of ${RUNS} (${refreshes.map((v) => v.toFixed(0)).join(', ')})`);
+  console.log(`  identical listing after opening:          ${identical.map(ms).join(', ') || 'none'}`);
+  console.log(`ratio refresh main thread / headless list_notes: ${(refresh / headlessList).toFixed(2)}x`);
+  console.log(`ratio page start to first note / headless list_notes: ${((shownAt + shownApply) / headlessList).toFixed(2)}x`);
+} finally {
+  await session.stop();
+  fs.rmSync(vault, { recursive: true, force: true });
+  fs.rmSync(dataHome, { recursive: true, force: true });
+}
