@@ -92,6 +92,30 @@ std::optional<std::bitset<256>> read_bracket(std::string_view pattern, std::size
   }
 }
 
+// What a run of asterisks stands for.
+enum class StarRun {
+  Star,              // a plain "*"
+  Everything,        // a "**" that may cross slashes
+  FoldersThenSlash,  // "**/": zero or more whole folders
+};
+
+// `start` and `end` bound the run; `tail_start` is where the wildcard part of
+// the pattern begins, which counts as the pattern's start.
+StarRun classify_stars(std::string_view pattern, std::size_t start, std::size_t end, std::size_t tail_start) {
+  const bool several = end - start >= 2;
+  const bool component_start = start == tail_start || pattern[start - 1] == '/';
+  const bool slash_next = end < pattern.size() && pattern[end] == '/';
+  const bool escaped_slash_next = end + 1 < pattern.size() && pattern[end] == '\\' && pattern[end + 1] == '/';
+  // "Other consecutive asterisks are considered regular asterisks."
+  if (!several || !component_start || !(end == pattern.size() || slash_next || escaped_slash_next)) {
+    return StarRun::Star;
+  }
+  // "A slash followed by two consecutive asterisks then a slash matches zero
+  // or more directories"; a trailing "**" (or one before an escaped slash)
+  // matches everything, slashes included.
+  return slash_next ? StarRun::FoldersThenSlash : StarRun::Everything;
+}
+
 }  // namespace
 
 Glob Glob::compile(std::string_view pattern, GlobMode mode) {
@@ -113,25 +137,16 @@ Glob Glob::compile(std::string_view pattern, GlobMode mode) {
     if (c == '*') {
       const std::size_t stars_start = at;
       while (at < pattern.size() && pattern[at] == '*') ++at;
-      const bool several = at - stars_start >= 2;
-      const bool component_start = stars_start == tail_start || pattern[stars_start - 1] == '/';
-      const bool slash_next = at < pattern.size() && pattern[at] == '/';
-      const bool escaped_slash_next = at + 1 < pattern.size() && pattern[at] == '\\' && pattern[at + 1] == '/';
-      if (!several || !component_start || !(at == pattern.size() || slash_next || escaped_slash_next)) {
-        // "Other consecutive asterisks are considered regular asterisks."
-        emit(Op::Star);
-      } else if (slash_next) {
-        // "A slash followed by two consecutive asterisks then a slash matches
-        // zero or more directories": either nothing at all, or any run that
-        // ends in a slash.
-        emit(Op::Fork, 0, static_cast<std::uint16_t>(glob.tail_.size() + 3));
-        emit(Op::AnyRun);
-        emit(Op::Byte, '/');
-        ++at;
-      } else {
-        // A trailing "**" (or one before an escaped slash) matches everything,
-        // slashes included.
-        emit(Op::AnyRun);
+      switch (classify_stars(pattern, stars_start, at, tail_start)) {
+        case StarRun::Star: emit(Op::Star); break;
+        case StarRun::Everything: emit(Op::AnyRun); break;
+        case StarRun::FoldersThenSlash:
+          // Either nothing at all, or any run that ends in a slash.
+          emit(Op::Fork, 0, static_cast<std::uint16_t>(glob.tail_.size() + 3));
+          emit(Op::AnyRun);
+          emit(Op::Byte, '/');
+          ++at;
+          break;
       }
     } else if (c == '?') {
       emit(Op::AnyByte);
@@ -160,17 +175,21 @@ Glob Glob::compile(std::string_view pattern, GlobMode mode) {
     }
   }
 
-  // The literal bytes every match must end with: the trailing run of exact
-  // bytes, minus any that a "**/" may skip.
-  std::size_t suffix_start = glob.tail_.size();
-  while (suffix_start > 0 && glob.tail_[suffix_start - 1].op == Op::Byte) --suffix_start;
-  for (const Token& token : glob.tail_) {
-    if (token.op == Op::Fork && token.index > suffix_start) suffix_start = token.index;
-  }
-  for (std::size_t i = suffix_start; i < glob.tail_.size(); ++i) {
-    glob.suffix_.push_back(static_cast<char>(glob.tail_[i].byte));
-  }
+  glob.suffix_ = required_suffix(glob.tail_);
   return glob;
+}
+
+// The literal bytes every match must end with: the trailing run of exact
+// bytes, minus any that a "**/" may skip.
+std::string Glob::required_suffix(const std::vector<Token>& tail) {
+  std::size_t start = tail.size();
+  while (start > 0 && tail[start - 1].op == Op::Byte) --start;
+  for (const Token& token : tail) {
+    if (token.op == Op::Fork && token.index > start) start = token.index;
+  }
+  std::string suffix;
+  for (std::size_t i = start; i < tail.size(); ++i) suffix.push_back(static_cast<char>(tail[i].byte));
+  return suffix;
 }
 
 bool Glob::matches(std::string_view text) const {

@@ -38,6 +38,7 @@ class Glob {
     std::uint16_t index = 0;  // Set: index into sets_; Fork: token to skip to
   };
 
+  static std::string required_suffix(const std::vector<Token>& tail);
   bool tail_matches(std::string_view text) const;
   bool run_automaton(std::string_view text) const;
 

@@ -109,6 +109,14 @@ std::vector<std::string> make_lines(Random& random, std::size_t most) {
   return lines;
 }
 
+// Repeats one of `from`'s lines in `to` with its "!" flipped, so that two
+// sources speak about the same entries and precedence decides between them.
+void echo_flipped(Random& random, const std::vector<std::string>& from, std::vector<std::string>& to) {
+  if (from.empty()) return;
+  const std::string& line = random.pick(from);
+  to.push_back(!line.empty() && line.front() == '!' ? line.substr(1) : "!" + line);
+}
+
 struct IgnoreFile {
   std::string folder;  // within the case, "" or "a/b/"
   std::vector<std::string> lines;
@@ -153,6 +161,10 @@ Case make_case(Random& random) {
   for (const std::string& folder : folders) {
     if (random.chance(folder.empty() ? 70 : 25)) made.ignore_files.push_back({folder, make_lines(random, 4)});
   }
+  // A deeper .gitignore that answers the case's own top one.
+  if (made.ignore_files.size() > 1 && made.ignore_files.front().folder.empty() && random.chance(60)) {
+    echo_flipped(random, made.ignore_files.front().lines, made.ignore_files.back().lines);
+  }
   return made;
 }
 
@@ -163,8 +175,20 @@ Batch make_batch(std::uint64_t seed, std::size_t cases) {
   if (random.chance(60)) batch.top_gitignore = make_lines(random, 3);
   if (random.chance(50)) batch.info_exclude = make_lines(random, 3);
   if (random.chance(50)) batch.global_excludes = make_lines(random, 3);
+  if (random.chance(40)) echo_flipped(random, batch.global_excludes, batch.info_exclude);
+  if (random.chance(40)) echo_flipped(random, random.chance(50) ? batch.info_exclude : batch.global_excludes,
+                                      batch.top_gitignore);
   batch.place = static_cast<GlobalPlace>(random.below(3));
-  for (std::size_t i = 0; i < cases; ++i) batch.cases.push_back(make_case(random));
+  for (std::size_t i = 0; i < cases; ++i) {
+    batch.cases.push_back(make_case(random));
+    Case& made = batch.cases.back();
+    if (random.chance(30)) {
+      if (made.ignore_files.empty() || !made.ignore_files.front().folder.empty()) {
+        made.ignore_files.insert(made.ignore_files.begin(), IgnoreFile{"", {}});
+      }
+      echo_flipped(random, batch.top_gitignore, made.ignore_files.front().lines);
+    }
+  }
   return batch;
 }
 
