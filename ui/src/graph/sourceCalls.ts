@@ -1,4 +1,4 @@
-import { RESERVED_WORDS } from './sourceLanguage';
+import { isSpace, RESERVED_WORDS } from './sourceLanguage';
 
 // The three call patterns, without captures: `test` finds where a match ends without building
 // a match (each match is searched from where the last one ended, as in a global scan), and the
@@ -142,21 +142,4 @@ function isIdentifierPart(code: number): boolean {
 /** `[A-Za-z_$]`. */
 function isIdentifierStart(code: number): boolean {
   return (code >= 97 && code <= 122) || (code >= 65 && code <= 90) || code === 95 || code === 36;
-}
-
-/** `\s` of the pattern grammar: Unicode white space and line terminators. */
-function isSpace(code: number): boolean {
-  if (code <= 32) return code === 32 || (code >= 9 && code <= 13);
-  if (code < 160) return false;
-  return (
-    code === 160 ||
-    code === 5760 ||
-    (code >= 8192 && code <= 8202) ||
-    code === 8232 ||
-    code === 8233 ||
-    code === 8239 ||
-    code === 8287 ||
-    code === 12288 ||
-    code === 65279
-  );
 }

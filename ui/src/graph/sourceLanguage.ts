@@ -36,8 +36,6 @@ export const IDENTIFIER = '[A-Za-z_$][\\w$]*';
 /** A double or single quote, the specifier, a double or single quote (they need not pair). */
 export const QUOTED_SPECIFIER = `["']([^"']+)["']`;
 
-const NON_WHITE = /\S/g;
-
 /**
  * Calls `visit` with each match of a global pattern, left to right without overlaps. Unlike
  * `matchAll` it does not copy the pattern, which counts when it runs for every symbol body.
@@ -81,7 +79,23 @@ export class LineIndex {
 
 /** The position of the first non-white character at or after `from` (or `from` itself). */
 export function firstNonWhite(text: string, from: number): number {
-  NON_WHITE.lastIndex = from;
-  const found = NON_WHITE.exec(text);
-  return found ? found.index : from;
+  for (let at = from; at < text.length; at += 1) if (!isSpace(text.charCodeAt(at))) return at;
+  return from;
+}
+
+/** `\s` of the pattern grammar: Unicode white space and line terminators. */
+export function isSpace(code: number): boolean {
+  if (code <= 32) return code === 32 || (code >= 9 && code <= 13);
+  if (code < 160) return false;
+  return (
+    code === 160 ||
+    code === 5760 ||
+    (code >= 8192 && code <= 8202) ||
+    code === 8232 ||
+    code === 8233 ||
+    code === 8239 ||
+    code === 8287 ||
+    code === 12288 ||
+    code === 65279
+  );
 }

@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { detectCalls, extractSource, extractSymbols } from '../../src/graph';
+import { isSpace } from '../../src/graph/sourceLanguage';
 import { file, lines } from './fixtures';
 
 /** "name kind line" of every symbol, in order. */
@@ -89,5 +90,36 @@ describe('detectCalls', () => {
     ['a member name that only the member pass reads', 'helper(); vm.$emit("x")', ['helper', '$emit']],
   ])('handles %s', (_case, body, expected) => {
     expect(detectCalls(body, candidates, 'main')).toEqual(expected);
+  });
+});
+
+describe('detectCalls against the three patterns as written', () => {
+  const RESERVED = new Set(['if', 'for', 'while', 'return', 'new', 'this', 'super', 'typeof']);
+  const written = (body: string, candidates: Set<string>, ownName: string) => {
+    const found = new Set<string>();
+    const call = (name: string) => name !== ownName && candidates.has(name) && !RESERVED.has(name);
+    for (const match of body.matchAll(/\b([A-Za-z_$][\w$]*)\s*\(/g)) if (call(match[1])) found.add(match[1]);
+    for (const match of body.matchAll(/\.([A-Za-z_$][\w$]*)\s*\(/g)) if (call(match[1])) found.add(match[1]);
+    for (const match of body.matchAll(/<([A-Z][A-Za-z0-9_]*)\b/g)) if (match[1] !== ownName && candidates.has(match[1])) found.add(match[1]);
+    return [...found];
+  };
+  const PIECES = ['a', 'b', 'ab', 'A', 'Ab', '$', '$a', 'a$b', 'b$', '_', '9', '(', ')', '.', '<', ' ', '\n', '\u00a0', '\u2028', 'if', 'this'];
+  const candidates = new Set(['a', 'b', 'ab', 'A', 'Ab', '$a', 'a$b', 'b$', '_', 'if', 'this']);
+
+  it('finds the same names in the same order in seeded random bodies', () => {
+    let seed = 42;
+    const random = () => ((seed = (seed * 1103515245 + 12345) % 2147483648) / 2147483648);
+    for (let round = 0; round < 3000; round += 1) {
+      const body = Array.from({ length: 1 + Math.floor(random() * 24) }, () => PIECES[Math.floor(random() * PIECES.length)]).join('');
+      expect(detectCalls(body, candidates, 'b'), JSON.stringify(body)).toEqual(written(body, candidates, 'b'));
+    }
+  });
+});
+
+describe('white space', () => {
+  it('is what \\s matches, for every UTF-16 code unit', () => {
+    const differing: number[] = [];
+    for (let code = 0; code <= 0xffff; code += 1) if (isSpace(code) !== /\s/.test(String.fromCharCode(code))) differing.push(code);
+    expect(differing).toEqual([]);
   });
 });
