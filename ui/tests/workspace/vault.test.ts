@@ -280,6 +280,21 @@ describe('settings persistence', () => {
     expect(core.callsOf('save_vault_meta')).toHaveLength(1);
   });
 
+  it('the status item re-walks the attached source root, and does nothing without one', async () => {
+    const core = new FakeCore({ 'A.md': 'a\n' });
+    const { store, source } = await openedVault(core, VAULT);
+    store.reindexSource();
+    expect(source.walks).toEqual([]);
+    core.picked = '/src/lib';
+    await store.openSourceRoot();
+    store.reindexSource();
+    expect(source.walks.map((w) => [w.root, w.progressText])).toEqual([
+      ['/src/lib', 'Walking source root...'],
+      ['/src/lib', 'Walking source root...'],
+    ]);
+    expect(store.getState().source.text).toBe('3 files mapped · functions pending graph open');
+  });
+
   it('a failed or cancelled attach saves nothing', async () => {
     const core = new FakeCore({ 'A.md': 'a\n' });
     const { store, source, clock } = await openedVault(core, VAULT);
