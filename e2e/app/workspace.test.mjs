@@ -166,11 +166,9 @@ test('renaming a note rewrites the links to it in the other notes on disk within
   await session.waitFor('return document.querySelector(".renameInput") === document.activeElement');
   await fillAndEnter('.renameInput', 'Roadmap');
   await waitForRow('Roadmap.md');
-  const renamedAt = Date.now();
   assert.equal(exists('Plan.md'), false);
   assert.equal(read('Roadmap.md'), '# Plan\n\nShip it.\n');
   await eventually(() => read('Home.md').includes('[[Roadmap]]') && read('projects/Alpha.md').includes('[[Roadmap]]'), 1000, 'rewritten links');
-  assert.ok(Date.now() - renamedAt < 1000);
   assert.equal(read('projects/Alpha.md'), '# Alpha\n\nSee [[Roadmap]] and [[Home]].\n');
 });
 
