@@ -175,7 +175,9 @@ Batch make_batch(std::uint64_t seed, std::size_t cases) {
   if (random.chance(60)) batch.top_gitignore = make_lines(random, 3);
   if (random.chance(50)) batch.info_exclude = make_lines(random, 3);
   if (random.chance(50)) batch.global_excludes = make_lines(random, 3);
-  if (random.chance(40)) echo_flipped(random, batch.global_excludes, batch.info_exclude);
+  // A plain file name in the global file surely meets some files.
+  if (random.chance(50)) batch.global_excludes.push_back(literal(random.pick(kFileNames)));
+  if (random.chance(60)) echo_flipped(random, batch.global_excludes, batch.info_exclude);
   if (random.chance(40)) echo_flipped(random, random.chance(50) ? batch.info_exclude : batch.global_excludes,
                                       batch.top_gitignore);
   batch.place = static_cast<GlobalPlace>(random.below(3));

@@ -291,6 +291,22 @@ TEST_F(SourceIndexTest, ignore_files_above_the_root_apply_up_to_the_repository_t
   EXPECT_EQ(paths(repo / "app"), (Paths{".gitignore", "src/dist-2/b.js", "src/keep.log", "src/main.ts"}));
 }
 
+TEST_F(SourceIndexTest, deeper_sources_overrule_shallower_ones_as_in_git) {
+  const fs::path repo = tmp_.mkdir("repo");
+  git_raw(repo, {"init", "-q"});
+  write_bytes(testing::isolated_config_home() / "git" / "ignore", "*.log\n");
+  write_bytes(repo / ".git/info/exclude", "!info.log\n*.tmp\n");
+  write_bytes(repo / ".gitignore", "!top.tmp\n*.bak\n");
+  write_bytes(repo / "sub/.gitignore", "!sub.bak\n");
+  for (const char* file : {"a.log", "info.log", "a.tmp", "top.tmp", "sub/a.bak", "sub/sub.bak"}) {
+    write_bytes(repo / file, "");
+  }
+  const Paths kept{".gitignore", "info.log", "sub/.gitignore", "sub/sub.bak", "top.tmp"};
+  EXPECT_EQ(paths(repo), kept);
+  EXPECT_EQ(testing::git_listed_files(repo), kept);
+  testing::clear_global_ignore_settings();
+}
+
 TEST_F(SourceIndexTest, a_repository_root_carries_its_git_summary) {
   git_raw(tmp_.path(), {"init", "-q", "-b", "main"});
   tmp_.write("a.ts");
