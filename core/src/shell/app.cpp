@@ -106,7 +106,14 @@ void App::install_menu() {
          if (GtkWindow* window = gtk_application_get_active_window(static_cast<App*>(data)->app_)) gtk_window_close(window);
        },
        nullptr, nullptr, nullptr, {}},
-      {"quit", +[](GSimpleAction*, GVariant*, gpointer data) { g_application_quit(G_APPLICATION(static_cast<App*>(data)->app_)); },
+      {"quit",
+       +[](GSimpleAction*, GVariant*, gpointer data) {
+         // Every window closes as if closed by hand, so each page writes its
+         // waiting edits; the app ends when the last window has gone.
+         GList* open = g_list_copy(gtk_application_get_windows(static_cast<App*>(data)->app_));
+         for (GList* item = open; item != nullptr; item = item->next) gtk_window_close(GTK_WINDOW(item->data));
+         g_list_free(open);
+       },
        nullptr, nullptr, nullptr, {}},
   };
   g_action_map_add_action_entries(G_ACTION_MAP(app_), actions, G_N_ELEMENTS(actions), this);

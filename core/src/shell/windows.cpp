@@ -45,6 +45,29 @@ AppWindow& WindowRegistry::open(const std::string& label) {
       }),
       new DestroyContext{this, label}, [](gpointer data, GClosure*) { delete static_cast<DestroyContext*>(data); },
       GConnectFlags(0));
+  // Closing a window first lets its page run its unload handlers (they write
+  // edits still waiting in the save timer); the page's "close" then destroys
+  // the window. A page that does not answer within a few seconds is closed
+  // anyway, so a hung page never keeps its window open.
+  g_signal_connect(window, "delete-event", G_CALLBACK(+[](GtkWidget* widget, GdkEvent*, gpointer page) -> gboolean {
+                     if (g_object_get_data(G_OBJECT(widget), "velloran-closing") != nullptr) return FALSE;
+                     g_object_set_data(G_OBJECT(widget), "velloran-closing", GINT_TO_POINTER(1));
+                     g_timeout_add_seconds_full(G_PRIORITY_DEFAULT, 3,
+                                                +[](gpointer data) -> gboolean {
+                                                  if (g_object_get_data(G_OBJECT(data), "velloran-destroyed") == nullptr) {
+                                                    gtk_widget_destroy(GTK_WIDGET(data));
+                                                  }
+                                                  return G_SOURCE_REMOVE;
+                                                },
+                                                g_object_ref(widget), g_object_unref);
+                     webkit_web_view_try_close(WEBKIT_WEB_VIEW(page));
+                     return TRUE;
+                   }),
+                   view);
+  g_signal_connect(window, "destroy", G_CALLBACK(+[](GtkWidget* widget, gpointer) {
+                     g_object_set_data(G_OBJECT(widget), "velloran-destroyed", GINT_TO_POINTER(1));
+                   }),
+                   nullptr);
   // A page that asks to close (window.close, or a WebDriver session closing it) closes its window.
   g_signal_connect(view, "close", G_CALLBACK(+[](WebKitWebView*, gpointer window) {
                      gtk_widget_destroy(GTK_WIDGET(window));
