@@ -8,6 +8,7 @@
 
 #include "common/text.h"
 #include "platform/files.h"
+#include "source/lower_case.h"
 
 namespace velloran::source {
 
@@ -38,7 +39,7 @@ std::optional<std::string> read_text(int folder_fd, std::string_view name) {
 std::optional<std::string> file_extension(std::string_view name) {
   const std::optional<std::string_view> raw = raw_extension(name);
   if (!raw || !is_valid_utf8(*raw)) return std::nullopt;
-  return utf8_lower(*raw);
+  return lower_case(*raw);
 }
 
 bool is_content_eligible(std::string_view name) {

@@ -7,16 +7,25 @@
 
 #include "common/text.h"
 #include "platform/clock.h"
+#include "source/lower_case.h"
 
 namespace velloran::source {
 
 std::vector<FileRecord> sorted_by_lowercase_path(std::deque<FileRecord> files) {
-  std::vector<std::string> keys;
+  // Most paths are lower-case ASCII already and serve as their own key.
+  std::deque<std::string> mapped;
+  std::vector<std::string_view> keys;
   keys.reserve(files.size());
-  for (const FileRecord& file : files) keys.push_back(utf8_lower(file.path));
+  for (const FileRecord& file : files) {
+    if (is_lowercase_ascii(file.path)) {
+      keys.push_back(file.path);
+    } else {
+      keys.push_back(mapped.emplace_back(utf8_lower(file.path)));
+    }
+  }
   std::vector<std::size_t> order(files.size());
   std::iota(order.begin(), order.end(), 0);
-  // std::string compares bytes as unsigned char, a prefix first: UTF-8 byte order.
+  // Views compare bytes as unsigned char, a prefix first: UTF-8 byte order.
   std::stable_sort(order.begin(), order.end(), [&keys](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
   std::vector<FileRecord> sorted;
   sorted.reserve(files.size());

@@ -17,6 +17,7 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/syscalls.h"
+#include "source/lower_case.h"
 #include "source/source_index.h"
 #include "source_fixture.h"
 #include "support/temp_dir.h"
@@ -162,6 +163,14 @@ TEST_F(SourceIndexTest, extensions_follow_the_last_dot_and_full_lower_casing) {
       {"\xFF.c", "c"},                       // only the extension must be UTF-8
   };
   for (const Case& one : cases) EXPECT_EQ(file_extension(one.name), one.extension) << one.name;
+}
+
+TEST_F(SourceIndexTest, lower_case_ascii_needs_no_mapping_and_the_rest_is_mapped) {
+  EXPECT_TRUE(is_lowercase_ascii("src/app/main.ts"));
+  EXPECT_FALSE(is_lowercase_ascii("src/App.ts"));
+  EXPECT_FALSE(is_lowercase_ascii("caf\xC3\xA9"));
+  EXPECT_EQ(lower_case("src/app/main.ts"), "src/app/main.ts");
+  EXPECT_EQ(lower_case("Src/\xC3\x84pp.TS"), "src/\xC3\xA4pp.ts");
 }
 
 TEST_F(SourceIndexTest, content_is_carried_for_eligible_small_utf8_files_only) {
