@@ -2,20 +2,15 @@
 
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { AppSession } from '../lib/webdriver.mjs';
+import { waitForWindowTitle } from '../lib/xwindows.mjs';
 
 const artifacts = path.resolve(process.env.VELLORAN_TEST_OUTPUT || 'test-results');
 let session;
 let vault;
-
-function windowTitles() {
-  const tree = execFileSync('xwininfo', ['-root', '-tree'], { encoding: 'utf8' });
-  return [...tree.matchAll(/^\s+0x[0-9a-f]+ "([^"]*)"/gm)].map((m) => m[1]);
-}
 
 before(async () => {
   vault = fs.mkdtempSync(path.join(os.tmpdir(), 'velloran-app-vault-'));
@@ -39,9 +34,9 @@ test('the page runs in desktop mode and reaches the core through its bridge', as
 });
 
 test('set_window_title retitles the native window', async () => {
-  assert.ok(windowTitles().includes('Velloran'));
+  await waitForWindowTitle('Velloran');
   assert.deepEqual(await session.invoke('set_window_title', { title: 'Velloran - notes' }), { ok: true, result: null });
-  assert.ok(windowTitles().includes('Velloran - notes'), windowTitles().join(', '));
+  await waitForWindowTitle('Velloran - notes');
 });
 
 test('alert returns at once and confirm returns a promise of the answer', async () => {
@@ -67,12 +62,12 @@ test('a second window works on its own and outlives the main window', async () =
   await session.switchTo(handle);
   await session.waitFor('return document.querySelector(".appShell:not(.starting)") !== null');
   assert.equal((await session.invoke('set_window_title', { title: 'Velloran - second' })).ok, true);
-  assert.ok(windowTitles().includes('Velloran - second'));
+  await waitForWindowTitle('Velloran - second');
 
   await session.switchTo(mainHandle);
   await session.closeWindow();
   await session.switchTo(handle);
   const listed = await session.invoke('list_notes', { vault });
   assert.deepEqual(listed.result.map((n) => n.title), ['Welcome']);
-  assert.ok(!windowTitles().includes('Velloran - notes'));
+  await waitForWindowTitle('Velloran - notes', { present: false });
 });

@@ -4,11 +4,11 @@
 
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { AppSession } from '../lib/webdriver.mjs';
+import { waitForWindowTitle } from '../lib/xwindows.mjs';
 
 const artifacts = path.resolve(process.env.VELLORAN_TEST_OUTPUT || 'test-results');
 const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
@@ -25,11 +25,6 @@ function write(relative, content) {
 
 const read = (relative) => fs.readFileSync(path.join(vault, relative), 'utf8');
 const exists = (relative) => fs.existsSync(path.join(vault, relative));
-
-function windowTitles() {
-  const tree = execFileSync('xwininfo', ['-root', '-tree'], { encoding: 'utf8' });
-  return [...tree.matchAll(/^\s+0x[0-9a-f]+ "([^"]*)"/gm)].map((m) => m[1]);
-}
 
 /** Waits until a check on disk holds. */
 async function eventually(check, timeoutMs = 5000, what = 'a condition on disk') {
@@ -81,8 +76,10 @@ function fillAndEnter(css, text) {
   );
 }
 
-/** Right-clicks a row and chooses a menu item. */
+/** Right-clicks a row and chooses a menu item. The listing refreshes after the file changes on
+ *  disk, so the row is awaited first. */
 async function menuAction(name, item) {
+  await waitForRow(name);
   await session.execute(
     `${ROW_SCRIPT}
      const row = rowFor(arguments[0]);
@@ -98,7 +95,9 @@ async function menuAction(name, item) {
 }
 
 /** Drags a note row onto a folder row, or onto the panel (the vault root) with folder "". */
-function dragNote(name, folder) {
+async function dragNote(name, folder) {
+  await waitForRow(name);
+  if (folder !== '') await waitForRow(folder);
   return session.execute(
     `${ROW_SCRIPT}
      const data = new DataTransfer();
@@ -115,7 +114,8 @@ function dragNote(name, folder) {
 }
 
 /** Opens a collapsed folder row. */
-function expand(name) {
+async function expand(name) {
+  await waitForRow(name);
   return session.execute(`${ROW_SCRIPT} const row = rowFor(arguments[0]); if (row.getAttribute('aria-expanded') === 'false') row.click();`, [name]);
 }
 
@@ -148,7 +148,7 @@ test('opening a vault lists its notes with every folder collapsed and retitles t
   assert.equal(await activeTitle(), 'Alpha');
   await click('.setupWizardModal button[aria-label="Close setup"]');
   const name = path.basename(vault);
-  assert.ok(windowTitles().includes(`Velloran - ${name}`), windowTitles().join(', '));
+  await waitForWindowTitle(`Velloran - ${name}`);
   assert.equal(await session.execute('return document.querySelector(".workspacePickerButton").textContent'), name);
 });
 
@@ -211,6 +211,7 @@ test('folders: create, rename, duplicate and delete on disk', async () => {
 });
 
 test('an outside edit to a note that is not active appears in the app', async () => {
+  await waitForRow('Home.md');
   await session.execute(`${ROW_SCRIPT} rowFor('Home.md').click();`);
   await session.waitFor('return document.querySelector(".topbar h1")?.textContent === "Home"');
   write('work/Alpha.md', '# Alpha\n\nChanged in another editor.\n');
@@ -245,5 +246,5 @@ test('the app started again reopens the vault', async () => {
   await waitForRow('Outside.md');
   assert.deepEqual(await rows(), ['archive/', 'empty/', 'work/', 'Home.md', 'New Note 5.md', 'Outside.md']);
   assert.equal(await session.execute('return document.querySelector(".setupWizardModal")'), null);
-  assert.ok(windowTitles().includes(`Velloran - ${path.basename(vault)}`));
+  await waitForWindowTitle(`Velloran - ${path.basename(vault)}`);
 });
