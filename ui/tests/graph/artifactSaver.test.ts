@@ -1,36 +1,7 @@
 import { describe, expect, it } from 'vitest';
-import { buildNoteGraph, GraphArtifactSaver, type ArtifactSource, type SaverClock } from '../../src/graph';
+import { buildNoteGraph, GraphArtifactSaver, type ArtifactSource } from '../../src/graph';
+import { ManualClock } from '../support/manualClock';
 import { note } from './fixtures';
-
-/** Timers that fire only when the test moves time on. */
-class ManualClock implements SaverClock {
-  time = Date.UTC(2024, 0, 1);
-  private timers = new Map<number, { at: number; callback: () => void }>();
-  private nextHandle = 1;
-
-  now(): number {
-    return this.time;
-  }
-
-  setTimer(callback: () => void, ms: number): unknown {
-    const handle = this.nextHandle++;
-    this.timers.set(handle, { at: this.time + ms, callback });
-    return handle;
-  }
-
-  clearTimer(handle: unknown): void {
-    this.timers.delete(handle as number);
-  }
-
-  advance(ms: number): void {
-    this.time += ms;
-    for (const [handle, timer] of [...this.timers]) {
-      if (timer.at > this.time) continue;
-      this.timers.delete(handle);
-      timer.callback();
-    }
-  }
-}
 
 interface Call {
   command: string;
@@ -94,11 +65,11 @@ describe('GraphArtifactSaver', () => {
   it('writes 800 ms after the last change: prepare, each chunk, then the manifest', async () => {
     const { clock, store, locations, saver } = setup();
     saver.update(source(1));
-    clock.advance(500);
+    clock.advanceSync(500);
     saver.update(source(2));
-    clock.advance(799);
+    clock.advanceSync(799);
     expect(store.calls).toEqual([]);
-    clock.advance(1);
+    clock.advanceSync(1);
     await saver.idle();
     expect(store.commands()).toEqual([
       'prepare_graph_artifact',
@@ -117,7 +88,7 @@ describe('GraphArtifactSaver', () => {
   it('waits for each call before making the next', async () => {
     const { clock, store, saver } = setup({ gated: true });
     saver.update(source(1));
-    clock.advance(800);
+    clock.advanceSync(800);
     for (let call = 0; call < 4; call += 1) await store.release();
     await saver.idle();
     expect(store.calls).toHaveLength(4);
@@ -129,7 +100,7 @@ describe('GraphArtifactSaver', () => {
     async (failing) => {
       const { clock, store, logs, saver } = setup({ failing: [failing] });
       saver.update(source(2));
-      clock.advance(800);
+      clock.advanceSync(800);
       clock.time += 50;
       await saver.idle();
       expect(logs).toEqual([['Failed to save chunked graph artifact', `${failing} failed`]]);
@@ -145,7 +116,7 @@ describe('GraphArtifactSaver', () => {
     const { clock, logs, locations, saver } = setup({ failing: ['save_graph_manifest', 'save_graph_index'] });
     saver.location = '/old/.velloran/graph.json';
     saver.update(source(1));
-    clock.advance(800);
+    clock.advanceSync(800);
     await saver.idle();
     expect(logs.map(([message]) => message)).toEqual(['Failed to save chunked graph artifact', 'Failed to save graph index']);
     expect(saver.location).toBe('/old/.velloran/graph.json');
@@ -158,9 +129,9 @@ describe('GraphArtifactSaver', () => {
   ])('writes nothing with %s, and closing the vault cancels a pending save', async (_name, closed) => {
     const { clock, store, saver } = setup();
     saver.update(source(1));
-    clock.advance(400);
+    clock.advanceSync(400);
     saver.update(closed);
-    clock.advance(2000);
+    clock.advanceSync(2000);
     await saver.idle();
     expect(store.calls).toEqual([]);
   });
@@ -168,12 +139,12 @@ describe('GraphArtifactSaver', () => {
   it('holds a save back while one runs and then writes only the latest graph', async () => {
     const { clock, store, saver } = setup({ gated: true });
     saver.update(source(1));
-    clock.advance(800);
+    clock.advanceSync(800);
     await store.release(); // prepare of the first save
     saver.update(source(2));
-    clock.advance(800); // due while the first save still runs
+    clock.advanceSync(800); // due while the first save still runs
     saver.update(source(3, '/other'));
-    clock.advance(800);
+    clock.advanceSync(800);
     for (let call = 0; call < 3 + 4; call += 1) await store.release();
     await saver.idle();
     expect(store.commands()).toEqual([
@@ -196,7 +167,7 @@ describe('GraphArtifactSaver', () => {
     const { clock, store, saver } = setup();
     saver.update(source(1));
     saver.dispose();
-    clock.advance(800);
+    clock.advanceSync(800);
     await saver.idle();
     expect(store.calls).toEqual([]);
   });

@@ -1,54 +1,14 @@
 // Stand-ins for what the workspace store reaches: a vault held in memory behind the core's
-// command names, a clock whose timers fire only when a test moves time on, web storage, the
-// page's dialogs and a source pipeline.
+// command names, web storage, the page's dialogs and a source pipeline; the store's clock is
+// the shared manual one, passed on here with its helpers.
 
-import type { Clock } from '../../src/workspace/clock';
 import type { SourceAttach, SourceStatus } from '../../src/workspace/sourceAttach';
 import { IDLE_SOURCE } from '../../src/workspace/sourceAttach';
 import { WorkspaceStore, type WorkspaceUi } from '../../src/workspace/store';
 import type { KeyValueStore } from '../../src/workspace/webStorage';
+import { ManualClock, settle, START } from '../support/manualClock';
 
-export const START = Date.UTC(2024, 0, 1);
-
-export class ManualClock implements Clock {
-  time = START;
-  private timers = new Map<number, { at: number; callback: () => void }>();
-  private nextHandle = 1;
-
-  now(): number {
-    return this.time;
-  }
-
-  setTimer(callback: () => void, ms: number): unknown {
-    const handle = this.nextHandle++;
-    this.timers.set(handle, { at: this.time + ms, callback });
-    return handle;
-  }
-
-  clearTimer(handle: unknown): void {
-    this.timers.delete(handle as number);
-  }
-
-  /** Moves time on, firing due timers in order, and lets the answers they start settle. */
-  async advance(ms: number): Promise<void> {
-    const end = this.time + ms;
-    for (;;) {
-      const due = [...this.timers].filter(([, t]) => t.at <= end).sort((a, b) => a[1].at - b[1].at)[0];
-      if (!due) break;
-      this.timers.delete(due[0]);
-      this.time = due[1].at;
-      due[1].callback();
-      await settle();
-    }
-    this.time = end;
-    await settle();
-  }
-}
-
-/** Lets every promise that can settle now do so. */
-export async function settle(): Promise<void> {
-  for (let i = 0; i < 20; i += 1) await Promise.resolve();
-}
+export { ManualClock, settle, START } from '../support/manualClock';
 
 export class MemoryStorage implements KeyValueStore {
   items = new Map<string, string>();
