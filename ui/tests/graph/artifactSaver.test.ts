@@ -59,6 +59,9 @@ const source = (notes: number, vaultPath = '/vault'): ArtifactSource => ({
   graph: buildNoteGraph(Array.from({ length: notes }, (_, i) => note(`n${i}.md`, '#tag'))),
 });
 
+/** The calls of one save of a small tagged graph: prepare, its node chunk and its edge chunk, the manifest. */
+const SAVE_OF_TWO_CHUNKS = ['prepare_graph_artifact', 'save_graph_chunk', 'save_graph_chunk', 'save_graph_manifest'];
+
 const nodeCount = (manifest: string | undefined) => JSON.parse(manifest ?? '{}').stats?.nodes;
 
 describe('GraphArtifactSaver', () => {
@@ -71,12 +74,7 @@ describe('GraphArtifactSaver', () => {
     expect(store.calls).toEqual([]);
     clock.advanceSync(1);
     await saver.idle();
-    expect(store.commands()).toEqual([
-      'prepare_graph_artifact',
-      'save_graph_chunk',
-      'save_graph_chunk',
-      'save_graph_manifest',
-    ]);
+    expect(store.commands()).toEqual(SAVE_OF_TWO_CHUNKS);
     expect(store.calls.map((c) => c.args.vault)).toEqual(['/vault', '/vault', '/vault', '/vault']);
     expect(nodeCount(store.files.get('graph.json'))).toBe(3);
     expect(JSON.parse(store.files.get('graph.json')!).generatedAt).toBe('2024-01-01T00:00:01.300Z');
@@ -147,16 +145,7 @@ describe('GraphArtifactSaver', () => {
     clock.advanceSync(800);
     for (let call = 0; call < 3 + 4; call += 1) await store.release();
     await saver.idle();
-    expect(store.commands()).toEqual([
-      'prepare_graph_artifact',
-      'save_graph_chunk',
-      'save_graph_chunk',
-      'save_graph_manifest',
-      'prepare_graph_artifact',
-      'save_graph_chunk',
-      'save_graph_chunk',
-      'save_graph_manifest',
-    ]);
+    expect(store.commands()).toEqual([...SAVE_OF_TWO_CHUNKS, ...SAVE_OF_TWO_CHUNKS]);
     expect(store.maxInFlight()).toBe(1);
     const last = store.calls.at(-1)!;
     expect(last.args.vault).toBe('/other');
