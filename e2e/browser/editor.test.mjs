@@ -1,22 +1,11 @@
 // The note editor and preview in browser mode, in Chromium: typing, the formatting toolbar,
 // outline navigation, the link panels and link clicks in the rendered note.
 
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { launchChromium, serveFolder } from '../lib/browser.mjs';
+import { servedUiInChromium } from '../lib/browser.mjs';
 
-let server;
-let browser;
-
-before(async () => {
-  server = await serveFolder();
-  browser = await launchChromium();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const ui = servedUiInChromium();
 
 const note = (title, content) => ({ id: title, title, path: `${title}.md`, content, updatedAt: '2024-05-01T10:00:00.000Z' });
 const filler = (count) => Array.from({ length: count }, (_, i) => `Filler line ${i + 1}.`).join('\n\n');
@@ -51,11 +40,11 @@ const NOTES = [
 
 /** A fresh profile holding NOTES with `active` open in `mode`. */
 async function openEditor({ active = 'Guide', mode = 'edit', notes = NOTES } = {}) {
-  const context = await browser.newContext({ viewport: { width: 1400, height: 900 } });
+  const context = await ui.browser.newContext({ viewport: { width: 1400, height: 900 } });
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
-  await page.goto(server.url);
+  await page.goto(ui.url);
   await page.evaluate(
     ({ notes, active, mode }) => {
       localStorage.clear();

@@ -1,29 +1,18 @@
 // The built UI opened in an ordinary browser runs in browser mode.
 
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { launchChromium, serveFolder } from '../lib/browser.mjs';
+import { servedUiInChromium } from '../lib/browser.mjs';
 
-let server;
-let browser;
-
-before(async () => {
-  server = await serveFolder();
-  browser = await launchChromium();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const ui = servedUiInChromium();
 
 test('runs in browser mode: the workspace shows and vault actions explain that they need the desktop app', async () => {
-  const page = await browser.newPage();
+  const page = await ui.browser.newPage();
   const errors = [];
   const requests = [];
   page.on('pageerror', (error) => errors.push(error.message));
   page.on('request', (request) => requests.push(request.url()));
-  await page.goto(server.url);
+  await page.goto(ui.url);
   await page.waitForSelector('.appShell .noteItem');
   assert.equal(await page.getAttribute('.appShell', 'data-mode'), 'browser');
   assert.equal(await page.title(), 'Velloran');
@@ -40,6 +29,6 @@ test('runs in browser mode: the workspace shows and vault actions explain that t
   assert.equal(await page.isDisabled('button[aria-label="Open a vault before opening a repo"]'), true);
   assert.deepEqual(errors, []);
   // Fonts and scripts come from the app itself: nothing is fetched from anywhere else.
-  assert.deepEqual(requests.filter((url) => !url.startsWith(server.url)), []);
+  assert.deepEqual(requests.filter((url) => !url.startsWith(ui.url)), []);
   await page.close();
 });

@@ -3,9 +3,9 @@
 // sanitiser stands in the way. Any execution sets a page-level flag (directly, from a frame of
 // the same origin, or by posting a message from an opaque one); none may.
 
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { launchChromium, serveFolder } from '../lib/browser.mjs';
+import { servedUiInChromium } from '../lib/browser.mjs';
 
 const RUN = 'top.__xssRan=1';
 const RUN_ENCODED = '&#116;&#111;&#112;&#46;&#95;&#95;xssRan&#61;1';
@@ -100,22 +100,11 @@ const VECTORS = [
   `text <style>\n\n\`\`\`\n<img src=x onerror="${RUN}">\n\`\`\``,
 ];
 
-let server;
-let browser;
-
-before(async () => {
-  server = await serveFolder();
-  browser = await launchChromium();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const ui = servedUiInChromium();
 
 /** A page on the app without its CSP, with the flag, the message listener and dialogs watched. */
 async function openPage() {
-  const context = await browser.newContext({ bypassCSP: true, viewport: { width: 1400, height: 900 } });
+  const context = await ui.browser.newContext({ bypassCSP: true, viewport: { width: 1400, height: 900 } });
   await context.addInitScript(() => {
     window.addEventListener('message', (event) => {
       if (event.data === 'xss') window.__xssRan = 'message';
@@ -127,7 +116,7 @@ async function openPage() {
     dialogs.push(dialog.message());
     void dialog.dismiss();
   });
-  await page.goto(server.url);
+  await page.goto(ui.url);
   return { page, dialogs, close: () => context.close() };
 }
 

@@ -1,30 +1,19 @@
 // The workspace in browser mode, in Chromium: notes live in web storage and every note and
 // folder operation works on the in-memory lists.
 
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { launchChromium, serveFolder } from '../lib/browser.mjs';
+import { servedUiInChromium } from '../lib/browser.mjs';
 
 const artifacts = path.resolve(process.env.VELLORAN_TEST_OUTPUT || 'test-results');
-let server;
-let browser;
-
-before(async () => {
-  server = await serveFolder();
-  browser = await launchChromium();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const ui = servedUiInChromium();
 
 /** A fresh profile on the workspace; dialogs are answered with `answer` and recorded. */
 async function openWorkspace({ firstRun = false, answer = true, width = 1440 } = {}) {
-  const context = await browser.newContext({ viewport: { width, height: 860 } });
-  await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: server.url });
+  const context = await ui.browser.newContext({ viewport: { width, height: 860 } });
+  await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: ui.url });
   const page = await context.newPage();
   const dialogs = [];
   const errors = [];
@@ -34,7 +23,7 @@ async function openWorkspace({ firstRun = false, answer = true, width = 1440 } =
     void (answer ? dialog.accept() : dialog.dismiss());
   });
   if (!firstRun) await context.addInitScript(() => localStorage.setItem('velloran.setupCompleted', '1'));
-  await page.goto(server.url);
+  await page.goto(ui.url);
   await page.waitForSelector('.noteItem');
   return { page, dialogs, errors, close: () => context.close() };
 }

@@ -5,6 +5,7 @@ import http from 'node:http';
 import fs from 'node:fs';
 import path from 'node:path';
 import { createRequire } from 'node:module';
+import { after, before } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
 const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
@@ -61,4 +62,23 @@ export function launchChromium() {
       '--disable-sync',
     ],
   });
+}
+
+/**
+ * For a node:test file: serves the built UI and launches Chromium before the file's tests and
+ * closes both after them. The answer's `url` and `browser` are set once the tests run.
+ */
+export function servedUiInChromium() {
+  const session = { url: '', browser: null };
+  let server;
+  before(async () => {
+    server = await serveFolder();
+    session.url = server.url;
+    session.browser = await launchChromium();
+  });
+  after(async () => {
+    await session.browser?.close();
+    await server?.close();
+  });
+  return session;
 }
