@@ -15,6 +15,9 @@ import { WorkspaceStorage, type KeyValueStore } from './webStorage';
 import { NoteOperations } from './noteOperations';
 
 export const SETTINGS_QUIET_MS = 200;
+/** Typing rewrites the web-storage notes cache once the keys pause: serialising every note on
+ *  each key stalls the editor on a long note. Other changes to the list are written at once. */
+export const NOTES_CACHE_QUIET_MS = 300;
 
 /** The dialogs in stacking order: a later one lies above an earlier one. */
 export const DIALOG_ORDER = ['sync', 'settings', 'setup', 'newFolder', 'graph', 'palette'] as const;
@@ -101,6 +104,9 @@ export class WorkspaceStore {
   private readonly storage: WorkspaceStorage;
   private readonly listeners = new Set<Listener>();
   private readonly settingsTimer: Debouncer;
+  private readonly notesCacheTimer: Debouncer;
+  /** True while the change being applied is the editor's own typing. */
+  private typing = false;
   private readonly listing: CoalescingRunner;
   /** Counts the vaults applied; an answer for an earlier one is dropped. */
   private vaultEpoch = 0;
@@ -150,6 +156,7 @@ export class WorkspaceStore {
       onFailures: (saveFailures) => this.update({ saveFailures }),
     });
     this.settingsTimer = new Debouncer(deps.clock, SETTINGS_QUIET_MS, () => this.saveVaultMeta('Failed to save UI prefs'));
+    this.notesCacheTimer = new Debouncer(deps.clock, NOTES_CACHE_QUIET_MS, () => this.storage.writeNotes(this.state.notes));
     this.listing = new CoalescingRunner(() => this.listOnce());
     this.notesOps = new NoteOperations({
       deps,
@@ -280,6 +287,10 @@ export class WorkspaceStore {
 
   /** Writes every edit still waiting, now; resolves when the writes have answered. */
   async flushSaves(): Promise<void> {
+    if (this.notesCacheTimer.pending) {
+      this.notesCacheTimer.cancel();
+      this.storage.writeNotes(this.state.notes);
+    }
     if (this.settingsTimer.pending) {
       this.settingsTimer.cancel();
       this.saveVaultMeta('Failed to save UI prefs');
@@ -514,7 +525,12 @@ export class WorkspaceStore {
     const active = this.activeNote();
     if (!active || active.content === content) return;
     const updated = { ...active, content, updatedAt: new Date(this.deps.clock.now()).toISOString() };
-    this.update({ notes: this.state.notes.map((note) => (note === active ? updated : note)) });
+    this.typing = true;
+    try {
+      this.update({ notes: this.state.notes.map((note) => (note === active ? updated : note)) });
+    } finally {
+      this.typing = false;
+    }
   }
 
   addNote = (): Promise<void> => this.notesOps.addNote();
@@ -573,7 +589,12 @@ export class WorkspaceStore {
       this.saves.schedule(vault, () => this.state.notes);
       return;
     }
-    this.storage.writeNotes(state.notes);
+    if (this.typing) {
+      this.notesCacheTimer.schedule();
+    } else {
+      this.notesCacheTimer.cancel();
+      this.storage.writeNotes(state.notes);
+    }
     this.saves.reset(state.notes);
   }
 

@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import type { Note } from '../../src/graph';
 import { copyPathText } from '../../src/workspace/paths';
+import { NOTES_CACHE_QUIET_MS } from '../../src/workspace/store';
 import { STORAGE_KEYS } from '../../src/workspace/webStorage';
 import { harness, MemoryStorage, START } from './fakes';
 
@@ -192,5 +193,32 @@ describe('items', () => {
     await store.notesOps.revealItem('n.md');
     expect(ui.alerts).toEqual(['Revealing items is available after opening a vault in the Velloran desktop app.']);
     expect(core.calls).toEqual([]);
+  });
+});
+
+describe('the notes cache while typing', () => {
+  const cachedContent = (storage: MemoryStorage) => JSON.parse(storage.getItem(STORAGE_KEYS.notes)!)[0].content;
+
+  it('is rewritten once the keys pause, with the latest text', async () => {
+    const { store, storage, clock } = await browserWith([note('A.md', 'a')]);
+    store.replaceActiveContent('ab');
+    await clock.advance(NOTES_CACHE_QUIET_MS - 1);
+    store.replaceActiveContent('abc');
+    await clock.advance(NOTES_CACHE_QUIET_MS - 1);
+    expect(cachedContent(storage)).toBe('a');
+    await clock.advance(1);
+    expect(cachedContent(storage)).toBe('abc');
+  });
+
+  it('is written at once when the page goes away or the note list changes otherwise', async () => {
+    const { store, storage } = await browserWith([note('A.md', 'a')]);
+    store.replaceActiveContent('typed');
+    await store.flushSaves();
+    expect(cachedContent(storage)).toBe('typed');
+
+    store.replaceActiveContent('typed more');
+    await store.addNote();
+    const cached = JSON.parse(storage.getItem(STORAGE_KEYS.notes)!);
+    expect(cached.map((n: Note) => n.content)).toEqual(['# New Note 2\n\n', 'typed more']);
   });
 });

@@ -38,6 +38,7 @@ describe('start-up in browser mode', () => {
     await first.store.start();
     first.store.selectNote('backlinks');
     first.store.replaceActiveContent('# Backlinks\nedited\n');
+    await first.store.flushSaves(); // what the page does as it unloads
 
     const next = harness({ storage: first.storage });
     expect(next.store.activeNote()?.content).toBe('# Backlinks\nedited\n');
