@@ -43,6 +43,18 @@ describe('inspector data', () => {
     }
   });
 
+  it('follows a title that changes in place while the rest of the list is the same', () => {
+    const outgoing = (list: Note[]) => inspectorData(list, list[0]).outgoing;
+    expect(outgoing(notes)).toContainEqual({ target: 'wikilinks', unresolved: true });
+    const typed = { ...home, content: `${home.content}more` };
+    expect(outgoing([typed, plan, backlinks])).toContainEqual({ target: 'wikilinks', unresolved: true });
+    const renamed = note('wikilinks', plan.content);
+    expect(outgoing([typed, renamed, backlinks])).toEqual([
+      { target: 'Product Plan', unresolved: true },
+      { target: 'wikilinks', unresolved: false },
+    ]);
+  });
+
   it('is empty without an active note', () => {
     expect(inspectorData(notes, null)).toEqual({ outline: [], backlinks: [], outgoing: [], tags: [] });
   });

@@ -34,10 +34,29 @@ function noteLinks(note: Note): string[] {
   return links;
 }
 
+// Typing replaces one note object but keeps every title, so the title index of the last list is
+// reused while the titles stay the same: a large vault is not re-indexed on every key. Only
+// whether a title is there is read from it, so an entry holding an older object is harmless.
+let lastTitles: { notes: readonly Note[]; index: Map<string, Note> } | null = null;
+
+function sameTitles(before: readonly Note[], after: readonly Note[]): boolean {
+  if (before.length !== after.length) return false;
+  for (let i = 0; i < after.length; i += 1) {
+    if (before[i] !== after[i] && before[i].title !== after[i].title) return false;
+  }
+  return true;
+}
+
+function titleIndex(notes: readonly Note[]): Map<string, Note> {
+  if (!lastTitles || !sameTitles(lastTitles.notes, notes)) lastTitles = { notes, index: buildTitleIndex(notes) };
+  lastTitles.notes = notes;
+  return lastTitles.index;
+}
+
 /** The outline, backlinks, outgoing links and tags of the active note; empty without one. */
 export function inspectorData(notes: readonly Note[], active: Note | null): InspectorData {
   if (!active) return { outline: [], backlinks: [], outgoing: [], tags: [] };
-  const titles = buildTitleIndex(notes);
+  const titles = titleIndex(notes);
   return {
     outline: extractOutline(active.content),
     backlinks: notes.filter((note) => noteLinks(note).includes(active.title)),
