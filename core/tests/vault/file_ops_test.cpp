@@ -6,28 +6,16 @@
 #include <filesystem>
 
 #include "platform/syscalls.h"
+#include "support/failing_syscall.h"
 #include "support/temp_dir.h"
 
 namespace velloran::vault {
 namespace {
 
 namespace fs = std::filesystem;
-using platform::ScopedSyscall;
 using platform::Syscalls;
+using velloran::testing::fail_syscall;
 using velloran::testing::TempDir;
-
-using RenameAt2 = int (*)(int, const char*, int, const char*, unsigned int);
-using Write = ssize_t (*)(int, const void*, size_t);
-
-int refuse_flags(int, const char*, int, const char*, unsigned int) {
-  errno = EINVAL;
-  return -1;
-}
-
-ssize_t disk_full(int, const void*, size_t) {
-  errno = ENOSPC;
-  return -1;
-}
 
 TEST(vault_file_ops, rename_no_replace_refuses_an_occupied_name) {
   TempDir dir;
@@ -46,7 +34,7 @@ TEST(vault_file_ops, rename_no_replace_never_puts_a_folder_over_an_empty_one) {
 }
 
 TEST(vault_file_ops, where_the_file_system_refuses_the_flag_a_checked_rename_follows) {
-  ScopedSyscall<RenameAt2> refused(&Syscalls::renameat2, &refuse_flags);
+  const auto refused = fail_syscall<EINVAL>(&Syscalls::renameat2);
   TempDir dir;
   dir.write("a.md", "a");
   dir.write("b.md", "b");
@@ -59,7 +47,7 @@ TEST(vault_file_ops, where_the_file_system_refuses_the_flag_a_checked_rename_fol
 TEST(vault_file_ops, a_failed_new_file_leaves_nothing_behind) {
   TempDir dir;
   {
-    ScopedSyscall<Write> full(&Syscalls::write, &disk_full);
+    const auto full = fail_syscall<ENOSPC>(&Syscalls::write);
     EXPECT_EQ(write_new_file(dir.path() / "n.md", "# n\n\n", "taken").error(), "No space left on device");
   }
   EXPECT_FALSE(fs::exists(dir.path() / "n.md"));

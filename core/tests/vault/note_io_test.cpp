@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/syscalls.h"
+#include "support/failing_syscall.h"
 #include "support/temp_dir.h"
 
 namespace velloran::vault {
@@ -12,6 +13,7 @@ namespace {
 namespace fs = std::filesystem;
 using platform::ScopedSyscall;
 using platform::Syscalls;
+using velloran::testing::fail_syscall;
 using velloran::testing::TempDir;
 
 TEST(note_io, writes_a_note_in_new_nested_folders_and_answers_its_time) {
@@ -39,24 +41,12 @@ TEST(note_io, reading_fails_for_missing_and_invalid_utf8_notes) {
   EXPECT_EQ(read_note(vault.str(), "bad.md").error(), "stream did not contain valid UTF-8");
 }
 
-ssize_t write_fails_with_no_space(int, const void*, size_t) {
-  errno = ENOSPC;
-  return -1;
-}
 ssize_t write_half_then_fail(int fd, const void* data, size_t size) {
   static bool wrote_once = false;
   if (!wrote_once && size > 1) {
     wrote_once = true;
     return ::write(fd, data, size / 2);
   }
-  errno = EIO;
-  return -1;
-}
-int rename_fails(const char*, const char*) {
-  errno = EXDEV;
-  return -1;
-}
-int fsync_fails(int) {
   errno = EIO;
   return -1;
 }
@@ -70,10 +60,10 @@ TEST(note_io, a_failed_write_leaves_the_old_content_and_no_stray_file) {
   vault.write("n.md", "old content");
   auto attempt = [&] { return write_note(vault.str(), "n.md", "new content that is longer"); };
   std::vector<Fault> faults = {
-      {"no space", [&] { ScopedSyscall guard(&Syscalls::write, &write_fails_with_no_space); EXPECT_EQ(attempt().error(), "No space left on device"); }},
+      {"no space", [&] { const auto guard = fail_syscall<ENOSPC>(&Syscalls::write); EXPECT_EQ(attempt().error(), "No space left on device"); }},
       {"half written", [&] { ScopedSyscall guard(&Syscalls::write, &write_half_then_fail); EXPECT_EQ(attempt().error(), "Input/output error"); }},
-      {"fsync", [&] { ScopedSyscall guard(&Syscalls::fsync, &fsync_fails); EXPECT_EQ(attempt().error(), "Input/output error"); }},
-      {"rename", [&] { ScopedSyscall guard(&Syscalls::rename, &rename_fails); EXPECT_EQ(attempt().error(), "Invalid cross-device link"); }},
+      {"fsync", [&] { const auto guard = fail_syscall<EIO>(&Syscalls::fsync); EXPECT_EQ(attempt().error(), "Input/output error"); }},
+      {"rename", [&] { const auto guard = fail_syscall<EXDEV>(&Syscalls::rename); EXPECT_EQ(attempt().error(), "Invalid cross-device link"); }},
   };
   for (const Fault& fault : faults) {
     SCOPED_TRACE(fault.name);
