@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <future>
 #include <numeric>
 
 #include "common/text.h"
@@ -38,6 +39,11 @@ Result<SourceIndex> index_source_root(const std::string& root, IndexOptions opti
   // A link that resolves to a folder counts as one.
   if (::stat(root.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return Error{"source root is not a directory"};
 
+  // The git summary needs nothing from the walk, so its git processes run
+  // while the tree is walked.
+  std::future<git::SourceGitStatus> git_status =
+      std::async(std::launch::async, [root] { return git::source_status(root); });
+
   SourceIndex index;
   index.root = root;
   std::optional<IgnoreSetup> ignore;
@@ -49,7 +55,7 @@ Result<SourceIndex> index_source_root(const std::string& root, IndexOptions opti
   });
   if (!walked) return std::move(walked).take_error();  // the partial list is dropped
   index.files = sorted_by_lowercase_path(std::move(walked_files));
-  index.git = git::source_status(root);
+  index.git = git_status.get();
   index.indexed_at_ms = platform::now_ms();  // taken last: the index is complete now
   return index;
 }
@@ -59,10 +65,14 @@ Json to_json(SourceIndex index) {
   files.get_ref<Json::array_t&>().reserve(index.files.size());
   for (FileRecord& file : index.files) files.push_back(to_json(std::move(file)));
   Json json = Json::object();
-  json["root"] = index.root;
-  json["files"] = std::move(files);
-  json["git"] = git::to_json(index.git);
-  json["indexedAtMs"] = index.indexed_at_ms;
+  Json::object_t& fields = json.get_ref<Json::object_t&>();
+  // Room for every key up front: the fields' storage holds const keys, so
+  // growing it would copy the whole file list rather than move it.
+  fields.reserve(4);
+  fields.emplace_back("root", std::move(index.root));
+  fields.emplace_back("files", std::move(files));
+  fields.emplace_back("git", git::to_json(index.git));
+  fields.emplace_back("indexedAtMs", index.indexed_at_ms);
   return json;
 }
 
