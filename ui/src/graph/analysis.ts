@@ -31,8 +31,13 @@ export function graphStats(graph: KnowledgeGraph): GraphStats {
     else if (edge.provenance === 'manual') byProvenance.manual += 1;
   }
   const labels = new Set<string | number>();
+  // Nodes of one kind come in runs with one label: skip the set while the label repeats.
+  let previous: string | number | undefined;
   for (const node of graph.nodes as CommunityCarrier[]) {
-    labels.add(node.communityName ?? node.community ?? node.type);
+    const label = node.communityName ?? node.community ?? node.type;
+    if (label === previous) continue;
+    labels.add(label);
+    previous = label;
   }
   return { nodes: graph.nodes.length, edges: graph.edges.length, ...byProvenance, communities: labels.size };
 }
@@ -44,31 +49,26 @@ export function topHubs(graph: KnowledgeGraph, count: number): GraphNode[] {
 
 /** `topHubs` for nodes whose degrees (aligned with the list) are already known. */
 export function rankHubs(nodes: readonly GraphNode[], degrees: ArrayLike<number>, count: number): GraphNode[] {
-  const positions = Array.from(nodes, (_node, position) => position);
-  const best = firstInOrder(
-    positions,
-    count,
-    (a, b) => degrees[b] - degrees[a] || compareText(nodes[a].label, nodes[b].label),
-  );
-  return best.map((position) => nodes[position]);
-}
-
-/**
- * The first `count` items of a stable sort by `compare`, without sorting the whole list when
- * only a few are wanted (the hub list asks for 6 of possibly tens of thousands of nodes).
- */
-function firstInOrder<T>(items: readonly T[], count: number, compare: (a: T, b: T) => number): T[] {
+  const before = (a: number, b: number) => degrees[b] - degrees[a] || compareText(nodes[a].label, nodes[b].label);
   if (count <= 0) return [];
-  if (count * 16 >= items.length) return [...items].sort(compare).slice(0, count);
-  const best: T[] = [];
-  for (const item of items) {
-    if (best.length === count && compare(item, best[count - 1]) >= 0) continue;
-    let position = best.length;
-    while (position > 0 && compare(item, best[position - 1]) < 0) position -= 1;
-    best.splice(position, 0, item);
+  if (count * 16 >= nodes.length) {
+    const positions = Array.from(nodes, (_node, position) => position);
+    return positions.sort(before).slice(0, count).map((position) => nodes[position]);
+  }
+  // Only a few of possibly tens of thousands of nodes are wanted: keep the best so far in
+  // order, and pass over a node of lower degree than the last of them without comparing labels.
+  const best: number[] = [];
+  for (let position = 0; position < nodes.length; position += 1) {
+    if (best.length === count) {
+      const last = best[count - 1];
+      if (degrees[position] < degrees[last] || before(position, last) >= 0) continue;
+    }
+    let at = best.length;
+    while (at > 0 && before(position, best[at - 1]) < 0) at -= 1;
+    best.splice(at, 0, position);
     if (best.length > count) best.pop();
   }
-  return best;
+  return best.map((position) => nodes[position]);
 }
 
 /** The draw graph's nodes with their degree in it, the centre node first when present. */

@@ -1,6 +1,7 @@
 import { indexGraph } from './graphIndex';
 import { nodeOrigin } from './graphModel';
-import type { GraphNode, KnowledgeGraph } from './types';
+import { selectSubgraph } from './subgraph';
+import type { GraphEdge, GraphNode, KnowledgeGraph } from './types';
 
 /** What a view lets through; "all" in a list, or an empty list, allows everything. */
 export interface GraphFilter {
@@ -11,15 +12,22 @@ export interface GraphFilter {
   origins: readonly string[];
 }
 
-function allowance(list: readonly string[]): (value: string) => boolean {
-  if (list.length === 0 || list.includes('all')) return () => true;
-  const allowed = new Set(list);
-  return (value) => allowed.has(value);
+/** The allowed values, or null when everything is allowed (so the common case tests nothing). */
+function allowedValues(list: readonly string[]): Set<string> | null {
+  return list.length === 0 || list.includes('all') ? null : new Set(list);
+}
+
+function fieldContains(field: string | undefined, query: string): boolean {
+  return field !== undefined && field.toLowerCase().includes(query);
 }
 
 function matchesQuery(node: GraphNode, query: string): boolean {
-  const contains = (field: string | undefined) => field !== undefined && field.toLowerCase().includes(query);
-  return contains(node.label) || contains(node.path) || contains(node.sourcePath) || contains(node.communityName);
+  return (
+    fieldContains(node.label, query) ||
+    fieldContains(node.path, query) ||
+    fieldContains(node.sourcePath, query) ||
+    fieldContains(node.communityName, query)
+  );
 }
 
 /**
@@ -33,37 +41,59 @@ export function filterGraph(graph: KnowledgeGraph, filter: GraphFilter): Knowled
 /** `filterGraph`, with each remaining node's degree in the result (aligned with its nodes). */
 export function filterWithDegrees(graph: KnowledgeGraph, filter: GraphFilter): { graph: KnowledgeGraph; degrees: Int32Array } {
   const query = filter.query.trim().toLowerCase();
-  const typeAllowed = allowance(filter.nodeTypes);
-  const originAllowed = allowance(filter.origins);
-  const edgeTypeAllowed = allowance(filter.edgeTypes);
-  const provenanceAllowed = allowance(filter.provenances);
-  const index = indexGraph(graph.nodes, graph.edges);
-  const passes = graph.nodes.map(
-    (node) => typeAllowed(node.type) && originAllowed(nodeOrigin(node)) && (query === '' || matchesQuery(node, query)),
-  );
+  const nodeTypes = allowedValues(filter.nodeTypes);
+  const origins = allowedValues(filter.origins);
+  const edgeTypes = allowedValues(filter.edgeTypes);
+  const provenances = allowedValues(filter.provenances);
+  const { source, target } = indexGraph(graph.nodes, graph.edges);
+  const passes = nodeTypes === null && origins === null && query === '' ? null : passingNodes(graph.nodes, nodeTypes, origins, query);
   const degrees = new Int32Array(graph.nodes.length);
-  const edges = graph.edges.filter((edge, position) => {
-    const source = index.source[position];
-    const target = index.target[position];
-    if (source < 0 || target < 0 || !passes[source] || !passes[target]) return false;
-    if (!edgeTypeAllowed(edge.type) || !provenanceAllowed(edge.provenance)) return false;
-    degrees[source] += 1;
-    degrees[target] += 1;
-    return true;
-  });
+  const edgeKept = new Uint8Array(graph.edges.length);
+  let keptEdges = 0;
+  for (let edge = 0; edge < edgeKept.length; edge += 1) {
+    const from = source[edge];
+    const to = target[edge];
+    if (from < 0 || to < 0 || (passes !== null && (passes[from] === 0 || passes[to] === 0))) continue;
+    if ((edgeTypes !== null || provenances !== null) && !edgeAllowed(graph.edges[edge], edgeTypes, provenances)) continue;
+    edgeKept[edge] = 1;
+    keptEdges += 1;
+    degrees[from] += 1;
+    degrees[to] += 1;
+  }
   // With a query, a node stays only as the end of a passing edge (one with a degree), unless
   // no edge passed at all.
-  const onlyLinked = query !== '' && edges.length > 0;
-  if (edges.length === graph.edges.length && (onlyLinked ? degrees.every((d) => d > 0) : passes.every(Boolean))) {
+  const onlyLinked = query !== '' && keptEdges > 0;
+  const nodeKept = new Uint8Array(graph.nodes.length);
+  let keptNodes = 0;
+  for (let position = 0; position < nodeKept.length; position += 1) {
+    if ((passes !== null && passes[position] === 0) || (onlyLinked && degrees[position] === 0)) continue;
+    nodeKept[position] = 1;
+    keptNodes += 1;
+  }
+  if (keptEdges === graph.edges.length && keptNodes === graph.nodes.length) {
     // Nothing was dropped: the graph itself is the result, and its index stays shared.
     return { graph, degrees };
   }
-  const nodes: GraphNode[] = [];
-  const keptDegrees = new Int32Array(graph.nodes.length);
-  graph.nodes.forEach((node, position) => {
-    if (!passes[position] || (onlyLinked && degrees[position] === 0)) return;
-    keptDegrees[nodes.length] = degrees[position];
-    nodes.push(node);
-  });
-  return { graph: { nodes, edges }, degrees: keptDegrees.subarray(0, nodes.length) };
+  const { graph: filtered, nodePositions } = selectSubgraph(graph, nodeKept, edgeKept);
+  return { graph: filtered, degrees: nodePositions.map((position) => degrees[position]) };
+}
+
+function edgeAllowed(edge: GraphEdge, edgeTypes: Set<string> | null, provenances: Set<string> | null): boolean {
+  return (edgeTypes === null || edgeTypes.has(edge.type)) && (provenances === null || provenances.has(edge.provenance));
+}
+
+function passingNodes(
+  nodes: readonly GraphNode[],
+  nodeTypes: Set<string> | null,
+  origins: Set<string> | null,
+  query: string,
+): Uint8Array {
+  const passes = new Uint8Array(nodes.length);
+  for (let position = 0; position < nodes.length; position += 1) {
+    const node = nodes[position];
+    if (nodeTypes !== null && !nodeTypes.has(node.type)) continue;
+    if (origins !== null && !origins.has(nodeOrigin(node))) continue;
+    if (query === '' || matchesQuery(node, query)) passes[position] = 1;
+  }
+  return passes;
 }

@@ -5,41 +5,113 @@ import type { GraphEdge, GraphNode, KnowledgeGraph } from './types';
  * look each id up once and then work on typed arrays.
  */
 export interface GraphIndex {
-  /** Node id → position of its first node in the list. */
-  indexOf: Map<string, number>;
-  /** Position of each edge's source and target node, or -1 when that end is not a node. */
+  nodeCount: number;
+  /**
+   * Position of each edge's source and target node (the first node with that id). An end that
+   * names no node holds -1 - k, where k is the id's place in `missingIds`.
+   */
   source: Int32Array;
   target: Int32Array;
-  nodeCount: number;
+  /** Ids that edges name and no node carries. */
+  missingIds: readonly string[];
+  /** Each node's position of the first node with its id; null when no id repeats. */
+  firstPosition: Int32Array | null;
+  /** The ids' prefixes up to their first ":" ("note:", "symbol:", ...); null when an id has none. */
+  idPrefixes: ReadonlySet<string> | null;
+  /** Position of the first node with the id, or -1. */
+  positionOf(id: string): number;
 }
 
 // Graphs are values: once built, their lists are never changed. Every view of one merged graph
-// (a new filter, query, expanded node or path) can therefore share one index of it.
-const cache = new WeakMap<readonly GraphNode[], WeakMap<readonly GraphEdge[], GraphIndex>>();
+// (a new filter, query, expanded node or path) can therefore share one index of it. A builder
+// that already knows the positions leaves the index here, or a way to make it when first asked.
+type Entry = GraphIndex | (() => GraphIndex);
+const cache = new WeakMap<readonly GraphNode[], WeakMap<readonly GraphEdge[], Entry>>();
 
 /** The index of a graph's lists, built once per pair of lists. */
 export function indexGraph(nodes: readonly GraphNode[], edges: readonly GraphEdge[]): GraphIndex {
-  let byEdges = cache.get(nodes);
-  const cached = byEdges?.get(edges);
+  const byEdges = cache.get(nodes);
+  let entry = byEdges?.get(edges);
+  if (typeof entry === 'function') {
+    entry = entry();
+    byEdges!.set(edges, entry);
+  }
   // A list that grew or shrank since (which a value never does) gets a fresh index.
-  if (cached && cached.source.length === edges.length && cached.nodeCount === nodes.length) return cached;
-  const index = buildIndex(nodes, edges);
-  if (!byEdges) cache.set(nodes, (byEdges = new WeakMap()));
-  byEdges.set(edges, index);
+  if (entry && entry.source.length === edges.length && entry.nodeCount === nodes.length) return entry;
+  const index = indexFromIds(nodes, edges);
+  rememberIndex({ nodes: nodes as GraphNode[], edges: edges as GraphEdge[] }, index);
   return index;
 }
 
-function buildIndex(nodes: readonly GraphNode[], edges: readonly GraphEdge[]): GraphIndex {
-  const indexOf = new Map<string, number>();
+/** Keeps the index of a graph whose builder knows it, or knows how to derive it cheaply. */
+export function rememberIndex(graph: KnowledgeGraph, index: GraphIndex | (() => GraphIndex)): void {
+  let byEdges = cache.get(graph.nodes);
+  if (!byEdges) cache.set(graph.nodes, (byEdges = new WeakMap()));
+  byEdges.set(graph.edges, index);
+}
+
+/** An index made from scratch: every edge end looked up among the node ids. */
+export function indexFromIds(nodes: readonly GraphNode[], edges: readonly GraphEdge[]): GraphIndex {
+  const positions = new Map<string, number>();
   // Backwards, so that the first of several nodes with one id is the one that stays.
-  for (let position = nodes.length - 1; position >= 0; position -= 1) indexOf.set(nodes[position].id, position);
+  for (let position = nodes.length - 1; position >= 0; position -= 1) positions.set(nodes[position].id, position);
+  const missing = new MissingIds();
   const source = new Int32Array(edges.length);
   const target = new Int32Array(edges.length);
-  edges.forEach((edge, position) => {
-    source[position] = indexOf.get(edge.source) ?? -1;
-    target[position] = indexOf.get(edge.target) ?? -1;
-  });
-  return { indexOf, source, target, nodeCount: nodes.length };
+  for (let edge = 0; edge < edges.length; edge += 1) {
+    source[edge] = positions.get(edges[edge].source) ?? missing.code(edges[edge].source);
+    target[edge] = positions.get(edges[edge].target) ?? missing.code(edges[edge].target);
+  }
+  return {
+    nodeCount: nodes.length,
+    source,
+    target,
+    missingIds: missing.ids,
+    firstPosition: positions.size === nodes.length ? null : firstPositions(nodes, positions),
+    idPrefixes: idPrefixes(nodes),
+    positionOf: (id) => positions.get(id) ?? -1,
+  };
+}
+
+/** Numbers the ids that name no node, in order of first appearance, after any known ones. */
+export class MissingIds {
+  readonly ids: string[];
+  private numbers: Map<string, number> | null = null;
+
+  constructor(known: readonly string[] = []) {
+    this.ids = [...known];
+  }
+
+  /** The end code of a missing id: -1 - its number. */
+  code(id: string): number {
+    this.numbers ??= new Map(this.ids.map((known, number) => [known, number]));
+    let number = this.numbers.get(id);
+    if (number === undefined) {
+      number = this.ids.push(id) - 1;
+      this.numbers.set(id, number);
+    }
+    return -1 - number;
+  }
+}
+
+function firstPositions(nodes: readonly GraphNode[], positions: Map<string, number>): Int32Array {
+  const first = new Int32Array(nodes.length);
+  for (let position = 0; position < nodes.length; position += 1) first[position] = positions.get(nodes[position].id)!;
+  return first;
+}
+
+/** The distinct id prefixes; nodes of one kind come in runs, so most ids only need one test. */
+function idPrefixes(nodes: readonly GraphNode[]): Set<string> | null {
+  const prefixes = new Set<string>();
+  let current: string | null = null;
+  for (const node of nodes) {
+    if (current !== null && node.id.startsWith(current)) continue;
+    const colon = node.id.indexOf(':');
+    if (colon < 0) return null;
+    current = node.id.slice(0, colon + 1);
+    prefixes.add(current);
+  }
+  return prefixes;
 }
 
 /**
@@ -47,20 +119,14 @@ function buildIndex(nodes: readonly GraphNode[], edges: readonly GraphEdge[]): G
  * counts twice, and nodes that share an id share its degree.
  */
 export function nodeDegrees(graph: KnowledgeGraph): Int32Array {
-  const index = indexGraph(graph.nodes, graph.edges);
+  const { source, target, firstPosition } = indexGraph(graph.nodes, graph.edges);
   const degrees = new Int32Array(graph.nodes.length);
-  for (let edge = 0; edge < graph.edges.length; edge += 1) {
-    if (index.source[edge] >= 0) degrees[index.source[edge]] += 1;
-    if (index.target[edge] >= 0) degrees[index.target[edge]] += 1;
+  for (let edge = 0; edge < source.length; edge += 1) {
+    if (source[edge] >= 0) degrees[source[edge]] += 1;
+    if (target[edge] >= 0) degrees[target[edge]] += 1;
   }
-  return spreadToDuplicates(graph.nodes, index.indexOf, degrees);
-}
-
-/** Gives every later node with an already used id the value of the first one. */
-function spreadToDuplicates(nodes: readonly GraphNode[], indexOf: Map<string, number>, values: Int32Array): Int32Array {
-  if (indexOf.size === nodes.length) return values;
-  nodes.forEach((node, position) => {
-    values[position] = values[indexOf.get(node.id)!];
-  });
-  return values;
+  if (firstPosition) {
+    for (let position = 0; position < degrees.length; position += 1) degrees[position] = degrees[firstPosition[position]];
+  }
+  return degrees;
 }

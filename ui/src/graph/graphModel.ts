@@ -1,4 +1,6 @@
+import { indexFromIds, indexGraph, rememberIndex } from './graphIndex';
 import { charSum } from './keys';
+import { mergedIndex } from './mergedIndex';
 import type { GraphNode, KnowledgeGraph, NodeOrigin } from './types';
 
 /** A graph with no nodes and no edges (the source graph before a source root is attached). */
@@ -8,7 +10,13 @@ export function emptyGraph(): KnowledgeGraph {
 
 /** The first graph's nodes and edges followed by the second's; the id prefixes never meet. */
 export function mergeGraphs(first: KnowledgeGraph, second: KnowledgeGraph): KnowledgeGraph {
-  return { nodes: [...first.nodes, ...second.nodes], edges: [...first.edges, ...second.edges] };
+  const merged = { nodes: [...first.nodes, ...second.nodes], edges: [...first.edges, ...second.edges] };
+  // Put together when the first view asks; the unchanged part's index is reused then.
+  rememberIndex(merged, () => {
+    const index = mergedIndex(indexGraph(first.nodes, first.edges), indexGraph(second.nodes, second.edges));
+    return index ?? indexFromIds(merged.nodes, merged.edges);
+  });
+  return merged;
 }
 
 const REPO_TYPES = new Set<string>(['file', 'folder', 'symbol', 'package']);

@@ -1,4 +1,6 @@
+import { rememberIndex } from './graphIndex';
 import { noteBucket } from './graphModel';
+import { NoteGraphPositions } from './noteGraphPositions';
 import { noteNodeType, readGraphProperties } from './graphProperties';
 import { extractTags } from './tags';
 import type { GraphEdge, GraphNode, KnowledgeGraph, Note, NoteMeta, TagMeta } from './types';
@@ -20,21 +22,25 @@ export function buildNoteGraph(notes: readonly Note[]): KnowledgeGraph {
   const nodeIds = notes.map((note) => noteNodeId(note.id));
   const titleIndex = new Map<string, number>();
   notes.forEach((note, index) => titleIndex.set(note.title, index));
-  const { nodeIdsUnique, edgeIdsUnique } = idUniqueness(notes);
+  const { noteIndexById, nodeIdsUnique, edgeIdsUnique } = idUniqueness(notes);
   const nodes = new ById<GraphNode>(nodeIdsUnique);
   const edges = new ById<GraphEdge>(edgeIdsUnique);
+  // When nothing is replaced in place, every node and edge stays where it was put.
+  const positions = nodeIdsUnique && edgeIdsUnique ? new NoteGraphPositions(notes.length, noteIndexById) : null;
   const tagIds = new Map<string, string>();
   notes.forEach((note, index) => {
     const targets = extractWikilinks(note.content);
     const tags = extractTags(note.content);
     const sourceId = nodeIds[index];
     nodes.put(noteNode(note, sourceId, targets.length, tags.length));
+    positions?.putNote(index);
     const linkPrefix = `edge:${note.id}:links_to:`;
     for (const target of targets) {
       // The empty target ("[[   ]]") never names a note.
       const linked = target === '' ? undefined : titleIndex.get(target);
       if (linked === undefined) continue;
       edges.put(noteEdge(linkPrefix + notes[linked].id, sourceId, nodeIds[linked], 'links_to', note.path));
+      positions?.putLink(index, linked);
     }
     const tagPrefix = `edge:${note.id}:tagged_with:`;
     for (const tag of tags) {
@@ -43,11 +49,15 @@ export function buildNoteGraph(notes: readonly Note[]): KnowledgeGraph {
         tagId = `tag:${tag}`;
         tagIds.set(tag, tagId);
         nodes.put(tagNode(tagId, tag, note.path));
+        positions?.putTag(tag);
       }
       edges.put(noteEdge(tagPrefix + tag, sourceId, tagId, 'tagged_with', note.path));
+      positions?.putTagging(index, tag);
     }
   });
-  return { nodes: nodes.values(), edges: edges.values() };
+  const graph = { nodes: nodes.values(), edges: edges.values() };
+  if (positions) rememberIndex(graph, positions.index());
+  return graph;
 }
 
 /**
@@ -55,15 +65,19 @@ export function buildNoteGraph(notes: readonly Note[]): KnowledgeGraph {
  * ids with ":"; without a ":" inside any note id (tags never hold one) distinct notes and targets
  * always give distinct edge ids. Knowing this lets the builder skip hashing every id.
  */
-function idUniqueness(notes: readonly Note[]): { nodeIdsUnique: boolean; edgeIdsUnique: boolean } {
-  const ids = new Set<string>();
+function idUniqueness(notes: readonly Note[]): {
+  noteIndexById: Map<string, number>;
+  nodeIdsUnique: boolean;
+  edgeIdsUnique: boolean;
+} {
+  const noteIndexById = new Map<string, number>();
   let colonFree = true;
-  for (const note of notes) {
-    ids.add(note.id);
+  notes.forEach((note, index) => {
+    noteIndexById.set(note.id, index);
     if (colonFree && note.id.includes(':')) colonFree = false;
-  }
-  const nodeIdsUnique = ids.size === notes.length;
-  return { nodeIdsUnique, edgeIdsUnique: nodeIdsUnique && colonFree };
+  });
+  const nodeIdsUnique = noteIndexById.size === notes.length;
+  return { noteIndexById, nodeIdsUnique, edgeIdsUnique: nodeIdsUnique && colonFree };
 }
 
 /** Items in insertion order, where putting an id already present replaces the item in place. */

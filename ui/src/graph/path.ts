@@ -20,12 +20,12 @@ function notFound(): PathResult {
  */
 export function findPath(graph: KnowledgeGraph, fromId: string, toId: string, maxEdges = MAX_PATH_EDGES): PathResult {
   const index = indexGraph(graph.nodes, graph.edges);
-  const from = index.indexOf.get(fromId);
-  const to = index.indexOf.get(toId);
-  if (from === undefined || to === undefined) return notFound();
+  const from = index.positionOf(fromId);
+  const to = index.positionOf(toId);
+  if (from < 0 || to < 0) return notFound();
   if (from === to) return { found: true, nodes: [graph.nodes[from]], edges: [] };
 
-  const adjacency = buildAdjacency(graph, index);
+  const adjacency = adjacencyOf(index);
   const parentNode = new Int32Array(graph.nodes.length).fill(-1);
   const parentEdge = new Int32Array(graph.nodes.length).fill(-1);
   const depth = new Int32Array(graph.nodes.length);
@@ -56,23 +56,32 @@ interface Adjacency {
   edges: Int32Array;
 }
 
+// A path is traced again on the same visible graph whenever only its ends change.
+const adjacencies = new WeakMap<GraphIndex, Adjacency>();
+
+function adjacencyOf(index: GraphIndex): Adjacency {
+  let adjacency = adjacencies.get(index);
+  if (!adjacency) adjacencies.set(index, (adjacency = buildAdjacency(index)));
+  return adjacency;
+}
+
 /**
  * Both directions of every edge, each node's entries in edge order. An edge with an end that is
  * not a node is left out: such an end could only be a dead end of the search.
  */
-function buildAdjacency(graph: KnowledgeGraph, index: GraphIndex): Adjacency {
-  const { source: sources, target: targets } = index;
-  const offsets = new Int32Array(graph.nodes.length + 1);
-  for (let edge = 0; edge < graph.edges.length; edge += 1) {
+function buildAdjacency(index: GraphIndex): Adjacency {
+  const { source: sources, target: targets, nodeCount } = index;
+  const offsets = new Int32Array(nodeCount + 1);
+  for (let edge = 0; edge < sources.length; edge += 1) {
     if (sources[edge] < 0 || targets[edge] < 0) continue;
     offsets[sources[edge] + 1] += 1;
     offsets[targets[edge] + 1] += 1;
   }
-  for (let node = 0; node < graph.nodes.length; node += 1) offsets[node + 1] += offsets[node];
-  const fill = offsets.slice(0, graph.nodes.length);
-  const neighbours = new Int32Array(offsets[graph.nodes.length]);
-  const edges = new Int32Array(offsets[graph.nodes.length]);
-  for (let edge = 0; edge < graph.edges.length; edge += 1) {
+  for (let node = 0; node < nodeCount; node += 1) offsets[node + 1] += offsets[node];
+  const fill = offsets.slice(0, nodeCount);
+  const neighbours = new Int32Array(offsets[nodeCount]);
+  const edges = new Int32Array(offsets[nodeCount]);
+  for (let edge = 0; edge < sources.length; edge += 1) {
     const source = sources[edge];
     const target = targets[edge];
     if (source < 0 || target < 0) continue;

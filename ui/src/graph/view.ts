@@ -1,8 +1,10 @@
 import { communityKey, graphStats, rankHubs, topHubs, type GraphStats } from './analysis';
 import { capDrawGraph } from './drawCap';
 import { filterWithDegrees } from './filter';
+import { indexGraph } from './graphIndex';
 import { localNeighbourhood } from './neighbourhood';
 import { findPath, MAX_PATH_EDGES, type PathResult } from './path';
+import { selectSubgraph } from './subgraph';
 import type { EdgeType, GraphNode, KnowledgeGraph, NodeType, Provenance } from './types';
 
 export type GraphMode = 'local' | 'global';
@@ -81,7 +83,20 @@ export function computeGraphView(graph: KnowledgeGraph, request: GraphViewReques
 function withoutHiddenCommunities(graph: KnowledgeGraph, hidden: readonly string[]): KnowledgeGraph {
   if (hidden.length === 0) return graph;
   const hiddenKeys = new Set(hidden);
-  const nodes = graph.nodes.filter((node) => !hiddenKeys.has(communityKey(node)));
-  const remaining = new Set(nodes.map((node) => node.id));
-  return { nodes, edges: graph.edges.filter((edge) => remaining.has(edge.source) && remaining.has(edge.target)) };
+  const { source, target, firstPosition } = indexGraph(graph.nodes, graph.edges);
+  const nodeKept = new Uint8Array(graph.nodes.length);
+  for (let position = 0; position < nodeKept.length; position += 1) {
+    if (!hiddenKeys.has(communityKey(graph.nodes[position]))) nodeKept[position] = 1;
+  }
+  // An edge stays while some node with each end's id stays (ends are at an id's first node).
+  let idKept = nodeKept;
+  if (firstPosition !== null) {
+    idKept = new Uint8Array(nodeKept.length);
+    for (let position = 0; position < nodeKept.length; position += 1) idKept[firstPosition[position]] |= nodeKept[position];
+  }
+  const edgeKept = new Uint8Array(graph.edges.length);
+  for (let edge = 0; edge < edgeKept.length; edge += 1) {
+    if (source[edge] >= 0 && target[edge] >= 0 && idKept[source[edge]] === 1 && idKept[target[edge]] === 1) edgeKept[edge] = 1;
+  }
+  return selectSubgraph(graph, nodeKept, edgeKept).graph;
 }
