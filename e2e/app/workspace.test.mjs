@@ -154,8 +154,8 @@ test('opening a vault lists its notes with every folder collapsed and retitles t
 
 test('a new note is created on disk; typing is saved to its file', async () => {
   await click('button[aria-label="New note"]');
-  await eventually(() => exists('New Note 5.md'), 5000, 'New Note 5.md');
-  assert.equal(read('New Note 5.md'), '# New Note 5\n\n');
+  // A file can be seen between its creation and its first write, so the check waits for the text.
+  await eventually(() => exists('New Note 5.md') && read('New Note 5.md') === '# New Note 5\n\n', 5000, 'New Note 5.md with its heading');
   await session.waitFor('return document.querySelector(".cm-content") !== null');
   await typeInto('.cm-content', 'Typed in the app.');
   await eventually(() => read('New Note 5.md').includes('Typed in the app.'), 5000, 'the typed text on disk');
@@ -179,8 +179,7 @@ test('moving, duplicating and deleting notes change the files', async () => {
   await session.waitFor(`${ROW_SCRIPT} return Boolean(rowFor('Roadmap.md', 'projects'));`);
 
   await menuAction('Home.md', 'Duplicate');
-  await eventually(() => exists('Home copy.md'), 5000, 'the duplicate');
-  assert.equal(read('Home copy.md'), read('Home.md'));
+  await eventually(() => exists('Home copy.md') && read('Home copy.md') === read('Home.md'), 5000, 'the duplicate with the text of Home.md');
 
   await menuAction('Home copy.md', 'Delete');
   await eventually(() => !exists('Home copy.md'), 5000, 'the deleted note gone');
