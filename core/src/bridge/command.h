@@ -10,6 +10,7 @@
 
 #include "bridge/host.h"
 #include "common/json.h"
+#include "common/json_writer.h"
 #include "common/result.h"
 
 namespace velloran {
@@ -46,11 +47,18 @@ class Args {
 
 using CommandBody = std::function<Result<Json>(const Args&, const CallContext&)>;
 
+/// A body whose answer is JSON text written while it is delivered, for
+/// answers of tens of megabytes: it decides success or failure first, then
+/// hands back the producer of the text, which the transport runs on the same
+/// thread as part of answering.
+using StreamedBody = std::function<Result<JsonProducer>(const Args&, const CallContext&)>;
+
 struct Command {
   std::string name;
   std::vector<ArgSpec> args;
   Placement placement = Placement::Serial;
   CommandBody body;
+  StreamedBody streamed_body;  // set instead of `body`
 };
 
 /// The answer of a command that answers null on success.

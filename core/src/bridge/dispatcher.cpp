@@ -6,15 +6,40 @@ namespace velloran {
 
 namespace {
 Reply failure(std::string message) { return Reply{false, nullptr, std::move(message)}; }
+
+Reply run_body(const Command& command, const Args& args, const CallContext& context) {
+  if (command.streamed_body) {
+    Result<JsonProducer> text = command.streamed_body(args, context);
+    if (!text) return failure(text.error());
+    return Reply{true, nullptr, {}, std::move(text).value()};
+  }
+  Result<Json> result = command.body(args, context);
+  if (!result) return failure(result.error());
+  return Reply{true, std::move(result).value(), {}};
+}
+
 }  // namespace
+
+void write_result(const Reply& reply, const TextSink& sink) {
+  if (reply.text) {
+    reply.text(sink);
+  } else {
+    stream_json(reply.value, sink);
+  }
+}
+
+std::string result_text(const Reply& reply) {
+  if (!reply.text) return to_json_text(reply.value);
+  std::string text;
+  reply.text([&](std::string_view piece) { text += piece; });
+  return text;
+}
 
 Reply run_command(const Command& command, const Json& args, const CallContext& context) {
   try {
     Result<Args> decoded = decode_args(command, args);
     if (!decoded) return failure(decoded.error());
-    Result<Json> result = command.body(decoded.value(), context);
-    if (!result) return failure(result.error());
-    return Reply{true, std::move(result).value(), {}};
+    return run_body(command, decoded.value(), context);
   } catch (const std::exception& e) {
     return failure(std::string("internal error in ") + command.name + ": " + e.what());
   } catch (...) {

@@ -17,7 +17,14 @@ struct Reply {
   bool ok = false;
   Json value;
   std::string error;
+  JsonProducer text;  // when set, the result as text in place of `value`
 };
+
+/// Writes the JSON text of a successful reply's result through `sink`.
+void write_result(const Reply& reply, const TextSink& sink);
+
+/// The JSON text of a successful reply's result.
+std::string result_text(const Reply& reply);
 
 using ReplyFn = std::function<void(Reply)>;
 

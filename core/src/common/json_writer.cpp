@@ -90,14 +90,6 @@ void append_escaped(std::string& out, const char* data, std::size_t size) {
   out.push_back('"');
 }
 
-void append_string(std::string& out, const std::string& text) {
-  if (is_valid_utf8(text)) {
-    append_escaped(out, text.data(), text.size());
-  } else {
-    const std::string valid = make_valid_utf8(text);
-    append_escaped(out, valid.data(), valid.size());
-  }
-}
 
 template <class Int>
 void append_integer(std::string& out, Int value) {
@@ -106,16 +98,12 @@ void append_integer(std::string& out, Int value) {
   out.append(buffer, end);
 }
 
-// Hands the text written so far to the sink once it passes the piece size.
+// Lets a streamed value hand its text on between items.
 struct Flusher {
-  const std::function<void(std::string_view)>* sink = nullptr;
-  std::size_t piece_size = 0;
+  PieceWriter* pieces = nullptr;
 
-  void maybe_flush(std::string& out) const {
-    if (sink != nullptr && out.size() >= piece_size) {
-      (*sink)(out);
-      out.clear();
-    }
+  void maybe_flush() const {
+    if (pieces != nullptr) pieces->end_of_item();
   }
 };
 
@@ -126,7 +114,7 @@ void write_value(std::string& out, const Json& value, const Flusher& flusher) {
     case Json::value_t::number_integer: append_integer(out, value.get<Json::number_integer_t>()); break;
     case Json::value_t::number_unsigned: append_integer(out, value.get<Json::number_unsigned_t>()); break;
     case Json::value_t::number_float: out += value.dump(); break;  // shortest round-trip form
-    case Json::value_t::string: append_string(out, value.get_ref<const std::string&>()); break;
+    case Json::value_t::string: append_json_string(out, value.get_ref<const std::string&>()); break;
     case Json::value_t::array: {
       out.push_back('[');
       bool first = true;
@@ -134,7 +122,7 @@ void write_value(std::string& out, const Json& value, const Flusher& flusher) {
         if (!first) out.push_back(',');
         first = false;
         write_value(out, item, flusher);
-        flusher.maybe_flush(out);
+        flusher.maybe_flush();
       }
       out.push_back(']');
       break;
@@ -145,10 +133,10 @@ void write_value(std::string& out, const Json& value, const Flusher& flusher) {
       for (auto it = value.begin(); it != value.end(); ++it) {
         if (!first) out.push_back(',');
         first = false;
-        append_string(out, it.key());
+        append_json_string(out, it.key());
         out.push_back(':');
         write_value(out, it.value(), flusher);
-        flusher.maybe_flush(out);
+        flusher.maybe_flush();
       }
       out.push_back('}');
       break;
@@ -161,11 +149,35 @@ void write_value(std::string& out, const Json& value, const Flusher& flusher) {
 
 void append_json(std::string& out, const Json& value) { write_value(out, value, Flusher{}); }
 
-void stream_json(const Json& value, const std::function<void(std::string_view)>& sink, std::size_t piece_size) {
-  std::string piece;
-  piece.reserve(piece_size + piece_size / 4);
-  write_value(piece, value, Flusher{&sink, piece_size});
-  if (!piece.empty()) sink(piece);
+void append_json_string(std::string& out, std::string_view text) {
+  if (is_valid_utf8(text)) {
+    append_escaped(out, text.data(), text.size());
+  } else {
+    const std::string valid = make_valid_utf8(text);
+    append_escaped(out, valid.data(), valid.size());
+  }
+}
+
+void stream_json(const Json& value, const TextSink& sink, std::size_t piece_size) {
+  PieceWriter pieces(sink, piece_size);
+  write_value(pieces.text(), value, Flusher{&pieces});
+  pieces.finish();
+}
+
+PieceWriter::PieceWriter(const TextSink& sink, std::size_t piece_size) : sink_(sink), piece_size_(piece_size) {
+  // Room for the piece and the item that carries it past the piece size.
+  text_.reserve(piece_size + piece_size / 4);
+}
+
+void PieceWriter::end_of_item() {
+  if (text_.size() < piece_size_) return;
+  sink_(text_);
+  text_.clear();
+}
+
+void PieceWriter::finish() {
+  if (!text_.empty()) sink_(text_);
+  text_.clear();
 }
 
 namespace {

@@ -33,18 +33,23 @@ Result<std::string> read_open_file(int fd, struct stat* info_out) {
   std::string bytes;
   // Regular files report their size; read it in one go, then keep reading in
   // case the file grew meanwhile.
-  std::size_t capacity = S_ISREG(info.st_mode) ? static_cast<std::size_t>(info.st_size) + 1 : 65536;
-  bytes.resize(capacity);
+  const bool sized = S_ISREG(info.st_mode);
+  const auto size = static_cast<std::size_t>(info.st_size);
+  bytes.resize(sized ? size + 1 : 65536);
   std::size_t used = 0;
   for (;;) {
     if (used == bytes.size()) bytes.resize(bytes.size() * 2);
-    const ssize_t n = ::read(fd, bytes.data() + used, bytes.size() - used);
+    const std::size_t wanted = bytes.size() - used;
+    const ssize_t n = ::read(fd, bytes.data() + used, wanted);
     if (n < 0) {
       if (errno == EINTR) continue;
       return Error{error_text(errno)};
     }
     if (n == 0) break;
     used += static_cast<std::size_t>(n);
+    // Asked for more than the file holds and got exactly its size: that is
+    // its end, so the read that would only answer 0 is saved.
+    if (sized && used == size && static_cast<std::size_t>(n) < wanted) break;
   }
   bytes.resize(used);
   return bytes;

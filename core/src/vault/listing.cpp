@@ -27,22 +27,35 @@ struct FolderId {
   bool operator==(const FolderId&) const = default;
 };
 
+struct OpenVault {
+  int fd;
+  FolderId id;
+};
+
+// The vault folder, open; links followed.
+Result<OpenVault> open_vault(const std::string& vault) {
+  struct stat info {};
+  if (::stat(vault.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return Error{kVaultNotDirectory};
+  const int fd = ::open(vault.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return Error{error_text(errno)};
+  return OpenVault{fd, FolderId{info.st_dev, info.st_ino}};
+}
+
 // The depth-first walk shared by both listings. Links to folders are
 // followed; a folder already on the current descent (a link back to an
 // ancestor) is not entered again, which stops link cycles.
 class VaultWalk {
  public:
   using OnFolder = std::function<void(const std::string& relative)>;
-  using OnFile = std::function<void(int folder_fd, const std::string& name, const std::string& relative)>;
+  using OnFile = std::function<void(const std::string& name, const std::string& relative)>;
 
   VaultWalk(OnFolder on_folder, OnFile on_file) : on_folder_(std::move(on_folder)), on_file_(std::move(on_file)) {}
 
-  Status walk_vault(const std::string& vault) {
-    struct stat info {};
-    if (::stat(vault.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return Error{kVaultNotDirectory};
-    const int fd = ::open(vault.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  /// Walks the open vault; its descriptor stays open for the caller.
+  Status walk_vault(const OpenVault& vault) {
+    const int fd = ::fcntl(vault.fd, F_DUPFD_CLOEXEC, 0);
     if (fd < 0) return Error{error_text(errno)};
-    return walk(fd, "", FolderId{info.st_dev, info.st_ino});
+    return walk(fd, "", vault.id);
   }
 
  private:
@@ -84,7 +97,7 @@ class VaultWalk {
         if (Status status = walk(child_fd, relative, child); !status) return status;
         continue;
       }
-      on_file_(fd, name, relative);
+      on_file_(name, relative);
     }
   }
 
@@ -93,21 +106,33 @@ class VaultWalk {
   std::vector<FolderId> descent_;
 };
 
-NoteRecord read_note_record(int folder_fd, const std::string& name, const std::string& relative) {
-  NoteRecord note;
-  note.path = make_valid_utf8(relative);
-  const std::string_view stem = stem_of(name);
-  note.title = stem.empty() ? relative : make_valid_utf8(stem);
-  const int fd = ::openat(folder_fd, name.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return note;
-  struct stat info {};
-  Result<std::string> bytes = platform::read_open_file(fd, &info);
-  ::close(fd);
-  if (bytes) {
-    note.modified_ms = platform::modified_ms(info);
-    if (is_valid_utf8(*bytes)) note.content = std::move(bytes).value();
+// Opens the vault, walks it and closes it again.
+Status walk_once(const std::string& vault, VaultWalk& walk) {
+  Result<OpenVault> open = open_vault(vault);
+  if (!open) return std::move(open).take_error();
+  Status status = walk.walk_vault(*open);
+  ::close(open->fd);
+  return status;
+}
+
+// ASCII text, whose lower case is its bytes lower-cased one by one, except
+// for "I": Turkish and Azeri locales lower-case it to a dotless "ı".
+bool is_plain_ascii(std::string_view text) {
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80 || c == 'I') return false;
   }
-  return note;
+  return true;
+}
+
+// The lower-cased key a text sorts by: full Unicode lower-casing, with most
+// titles and paths (plain ASCII) lower-cased here without the case tables.
+std::string sort_key(std::string_view text) {
+  if (!is_plain_ascii(text)) return utf8_lower(text);
+  std::string key(text);
+  for (char& c : key) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return key;
 }
 
 // Sorts by the lower-cased key, byte-wise; stable so ties keep walk order.
@@ -115,7 +140,7 @@ template <class T, class KeyOf>
 void sort_by_lowercase(std::vector<T>& items, KeyOf key_of) {
   std::vector<std::pair<std::string, std::size_t>> keys;
   keys.reserve(items.size());
-  for (std::size_t i = 0; i < items.size(); ++i) keys.emplace_back(utf8_lower(key_of(items[i])), i);
+  for (std::size_t i = 0; i < items.size(); ++i) keys.emplace_back(sort_key(key_of(items[i])), i);
   std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<T> sorted;
   sorted.reserve(items.size());
@@ -123,24 +148,67 @@ void sort_by_lowercase(std::vector<T>& items, KeyOf key_of) {
   items = std::move(sorted);
 }
 
+NoteEntry note_entry(const std::string& name, const std::string& relative) {
+  const std::string_view stem = stem_of(name);
+  return NoteEntry{relative, stem.empty() ? relative : make_valid_utf8(stem)};
+}
+
+// The note's text and time; "" and 0 when it cannot be read, "" when it is not UTF-8.
+void read_note_file(int vault_fd, const std::string& relative, NoteRecord& note) {
+  const int fd = ::openat(vault_fd, relative.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat info {};
+  Result<std::string> bytes = platform::read_open_file(fd, &info);
+  ::close(fd);
+  if (!bytes) return;
+  note.modified_ms = platform::modified_ms(info);
+  if (is_valid_utf8(*bytes)) note.content = std::move(bytes).value();
+}
+
 }  // namespace
 
-Result<std::vector<NoteRecord>> list_notes(const std::string& vault) {
-  std::vector<NoteRecord> notes;
+NoteIndex::NoteIndex(NoteIndex&& other) noexcept : vault_fd_(other.vault_fd_), notes_(std::move(other.notes_)) {
+  other.vault_fd_ = -1;
+}
+
+NoteIndex::~NoteIndex() {
+  if (vault_fd_ >= 0) ::close(vault_fd_);
+}
+
+NoteRecord NoteIndex::read(std::size_t index) const {
+  const NoteEntry& entry = notes_[index];
+  NoteRecord note{make_valid_utf8(entry.relative), entry.title, "", 0};
+  read_note_file(vault_fd_, entry.relative, note);
+  return note;
+}
+
+Result<NoteIndex> index_notes(const std::string& vault) {
+  Result<OpenVault> open = open_vault(vault);
+  if (!open) return std::move(open).take_error();
+  NoteIndex index(open->fd);  // closes the vault on every way out
   VaultWalk walk([](const std::string&) {},
-                 [&](int fd, const std::string& name, const std::string& relative) {
-                   if (is_note_name(name)) notes.push_back(read_note_record(fd, name, relative));
+                 [&](const std::string& name, const std::string& relative) {
+                   if (is_note_name(name)) index.notes_.push_back(note_entry(name, relative));
                  });
-  if (Status status = walk.walk_vault(vault); !status) return std::move(status).take_error();
-  sort_by_lowercase(notes, [](const NoteRecord& n) -> const std::string& { return n.title; });
+  if (Status status = walk.walk_vault(*open); !status) return std::move(status).take_error();
+  sort_by_lowercase(index.notes_, [](const NoteEntry& n) -> const std::string& { return n.title; });
+  return index;
+}
+
+Result<std::vector<NoteRecord>> list_notes(const std::string& vault) {
+  Result<NoteIndex> index = index_notes(vault);
+  if (!index) return std::move(index).take_error();
+  std::vector<NoteRecord> notes;
+  notes.reserve(index->size());
+  for (std::size_t i = 0; i < index->size(); ++i) notes.push_back(index->read(i));
   return notes;
 }
 
 Result<std::vector<std::string>> list_folders(const std::string& vault) {
   std::vector<std::string> folders;
   VaultWalk walk([&](const std::string& relative) { folders.push_back(make_valid_utf8(relative)); },
-                 [](int, const std::string&, const std::string&) {});
-  if (Status status = walk.walk_vault(vault); !status) return std::move(status).take_error();
+                 [](const std::string&, const std::string&) {});
+  if (Status status = walk_once(vault, walk); !status) return std::move(status).take_error();
   sort_by_lowercase(folders, [](const std::string& path) -> const std::string& { return path; });
   return folders;
 }

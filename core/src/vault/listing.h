@@ -19,7 +19,37 @@ struct NoteRecord {
   std::uint64_t modified_ms = 0;
 };
 
+/// A note the walk found, not yet read.
+struct NoteEntry {
+  std::string relative;  // the bytes the file system gave, for opening it
+  std::string title;
+};
+
+/// The notes of a vault in listing order, found but not yet read, so that a
+/// listing can be written one note at a time without holding every text.
+/// Holds the vault folder open: notes are read relative to it.
+class NoteIndex {
+ public:
+  NoteIndex(NoteIndex&& other) noexcept;
+  NoteIndex& operator=(NoteIndex&&) = delete;
+  ~NoteIndex();
+
+  std::size_t size() const { return notes_.size(); }
+  /// The record of the note at `index`, its file read now.
+  NoteRecord read(std::size_t index) const;
+
+ private:
+  explicit NoteIndex(int vault_fd) : vault_fd_(vault_fd) {}
+  friend Result<NoteIndex> index_notes(const std::string& vault);
+
+  int vault_fd_;
+  std::vector<NoteEntry> notes_;
+};
+
 /// Every note of the vault, sorted by lower-cased title (stable, walk order on ties).
+Result<NoteIndex> index_notes(const std::string& vault);
+
+/// Every note of the vault with its text, in the order of `index_notes`.
 Result<std::vector<NoteRecord>> list_notes(const std::string& vault);
 
 /// Every folder of the vault (vault-relative paths), sorted by lower-cased path.

@@ -1,6 +1,7 @@
 #include "vault/vault_commands.h"
 
 #include "vault/listing.h"
+#include "vault/listing_json.h"
 #include "vault/note_io.h"
 
 namespace velloran::vault {
@@ -15,12 +16,11 @@ Result<Json> pick_vault(const Args&, const CallContext& context) {
   return folder ? Json(*folder) : Json(nullptr);
 }
 
-Result<Json> list_notes_command(const Args& args, const CallContext&) {
-  Result<std::vector<NoteRecord>> notes = list_notes(args.string("vault"));
+// The answer carries every note's text: written note by note as it is sent.
+Result<JsonProducer> list_notes_command(const Args& args, const CallContext&) {
+  Result<NoteIndex> notes = index_notes(args.string("vault"));
   if (!notes) return std::move(notes).take_error();
-  Json records = Json::array();
-  for (NoteRecord& note : *notes) records.push_back(to_json(std::move(note)));
-  return records;
+  return note_list_json(std::move(notes).value());
 }
 
 Result<Json> list_folders_command(const Args& args, const CallContext&) {
@@ -47,7 +47,7 @@ Result<Json> write_note_command(const Args& args, const CallContext&) {
 
 void register_note_commands(CommandTable& table) {
   table.add({"pick_vault", {}, Placement::Async, pick_vault});
-  table.add({"list_notes", {kVault}, Placement::Serial, list_notes_command});
+  table.add({"list_notes", {kVault}, Placement::Serial, nullptr, list_notes_command});
   table.add({"list_folders", {kVault}, Placement::Serial, list_folders_command});
   table.add({"read_note", {kVault, kPath}, Placement::Serial, read_note_command});
   table.add({"write_note", {kVault, kPath, {"content", ArgType::String}}, Placement::Serial, write_note_command});

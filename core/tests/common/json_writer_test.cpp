@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace velloran {
 namespace {
 
@@ -50,6 +52,29 @@ TEST(json_writer, keeps_key_order) {
 
 TEST(json_writer, replaces_invalid_utf8_instead_of_failing) {
   EXPECT_EQ(to_json_text(Json(std::string("caf\xE9!"))), "\"caf\xEF\xBF\xBD!\"");
+}
+
+TEST(json_writer, appends_strings_as_the_reference_writer_does) {
+  for (const std::string text : {"", "plain", "a \"b\" \\ c\n\t\x01", "é 😀 \x7f"}) {
+    std::string out = "[";
+    append_json_string(out, text);
+    EXPECT_EQ(out, "[" + Json(text).dump()) << text;
+  }
+  std::string out;
+  append_json_string(out, std::string("a\xFF" "b"));
+  EXPECT_EQ(out, "\"a\xEF\xBF\xBD" "b\"");
+}
+
+TEST(json_writer, piece_writer_hands_on_whole_items_once_past_the_piece_size) {
+  std::vector<std::string> pieces;
+  PieceWriter writer([&](std::string_view piece) { pieces.emplace_back(piece); }, 10);
+  for (const char* item : {"1234", "5678", "9abc", "de"}) {
+    writer.text() += item;
+    writer.end_of_item();
+  }
+  writer.finish();
+  writer.finish();  // nothing left: hands on nothing
+  EXPECT_EQ(pieces, (std::vector<std::string>{"123456789abc", "de"}));
 }
 
 }  // namespace
