@@ -2,36 +2,47 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
+#include <deque>
 #include <future>
-#include <numeric>
 
 #include "common/text.h"
 #include "platform/clock.h"
+#include "source/key_sort.h"
 #include "source/lower_case.h"
 
 namespace velloran::source {
 
-std::vector<FileRecord> sorted_by_lowercase_path(std::deque<FileRecord> files) {
+std::vector<FileRecord> sorted_by_lowercase_path(std::vector<FileRecord> files) {
   // Most paths are lower-case ASCII already and serve as their own key.
   std::deque<std::string> mapped;
-  std::vector<std::string_view> keys;
+  std::vector<SortKey> keys;
   keys.reserve(files.size());
-  for (const FileRecord& file : files) {
-    if (is_lowercase_ascii(file.path)) {
-      keys.push_back(file.path);
-    } else {
-      keys.push_back(mapped.emplace_back(utf8_lower(file.path)));
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const std::string& path = files[i].path;
+    const std::string_view key = is_lowercase_ascii(path) ? std::string_view(path) : mapped.emplace_back(utf8_lower(path));
+    keys.push_back({key, static_cast<std::uint32_t>(i)});
+  }
+  sort_keys(keys);
+  // Moves each record to its place along the permutation's cycles, so the
+  // records are never held twice.
+  std::vector<std::uint32_t> source(keys.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) source[i] = keys[i].position;
+  for (std::size_t start = 0; start < files.size(); ++start) {
+    if (source[start] == start) continue;
+    FileRecord held = std::move(files[start]);
+    std::size_t at = start;
+    for (;;) {
+      const std::size_t from = source[at];
+      source[at] = static_cast<std::uint32_t>(at);
+      if (from == start) {
+        files[at] = std::move(held);
+        break;
+      }
+      files[at] = std::move(files[from]);
+      at = from;
     }
   }
-  std::vector<std::size_t> order(files.size());
-  std::iota(order.begin(), order.end(), 0);
-  // Views compare bytes as unsigned char, a prefix first: UTF-8 byte order.
-  std::stable_sort(order.begin(), order.end(), [&keys](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
-  std::vector<FileRecord> sorted;
-  sorted.reserve(files.size());
-  for (std::size_t i : order) sorted.push_back(std::move(files[i]));
-  return sorted;
+  return files;
 }
 
 Result<SourceIndex> index_source_root(const std::string& root, IndexOptions options) {
@@ -48,8 +59,7 @@ Result<SourceIndex> index_source_root(const std::string& root, IndexOptions opti
   index.root = root;
   std::optional<IgnoreSetup> ignore;
   if (!options.ignore_gitignore) ignore = load_ignore_setup(root);
-  // A deque grows without moving the records already made.
-  std::deque<FileRecord> walked_files;
+  std::vector<FileRecord> walked_files;
   Status walked = walk_source_tree(root, std::move(ignore), [&](const WalkedFile& file) {
     walked_files.push_back(make_file_record(file, options.include_content));
   });

@@ -3,7 +3,6 @@
 // root's git summary.
 
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -32,7 +31,7 @@ Result<SourceIndex> index_source_root(const std::string& root, IndexOptions opti
 
 /// The records ordered by their lower-cased path, byte-wise; records whose
 /// keys are equal (paths differing only in case) keep their walk order.
-std::vector<FileRecord> sorted_by_lowercase_path(std::deque<FileRecord> files);
+std::vector<FileRecord> sorted_by_lowercase_path(std::vector<FileRecord> files);
 
 /// root, files, git, indexedAtMs, in that order (the texts are moved, not copied).
 Json to_json(SourceIndex index);

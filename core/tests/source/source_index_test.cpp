@@ -221,7 +221,7 @@ TEST_F(SourceIndexTest, paths_use_slashes_and_replace_invalid_utf8) {
 }
 
 TEST_F(SourceIndexTest, records_sort_by_lower_cased_path_keeping_ties_in_walk_order) {
-  std::deque<FileRecord> walked;
+  std::vector<FileRecord> walked;
   for (const char* path : {"B.ts", "README.md", "a.ts", "Readme.md", "a/b.ts"}) walked.push_back(FileRecord{path});
   Paths sorted;
   for (const FileRecord& file : sorted_by_lowercase_path(std::move(walked))) sorted.push_back(file.path);
