@@ -53,4 +53,6 @@ const base = median(floorTimes);
 console.log(`list_notes (headless, ${NOTES} notes): ${list.toFixed(1)} ms median of ${RUNS}`);
 console.log(`floor (read every file):        ${base.toFixed(1)} ms median of ${RUNS}`);
 console.log(`ratio list_notes / floor: ${(list / base).toFixed(2)}x`);
+// Both sides share the machine with whatever else runs: note how busy it was.
+console.log(`load average: ${os.loadavg().map((l) => l.toFixed(2)).join(' ')}`);
 fs.rmSync(vault, { recursive: true, force: true });

@@ -153,9 +153,29 @@ NoteEntry note_entry(const std::string& name, const std::string& relative) {
   return NoteEntry{relative, stem.empty() ? relative : make_valid_utf8(stem)};
 }
 
+// Opens `relative` below the folder one component at a time.
+int open_by_components(int folder_fd, std::string_view relative) {
+  const auto slash = relative.find('/');
+  if (slash == std::string_view::npos) return ::openat(folder_fd, std::string(relative).c_str(), O_RDONLY | O_CLOEXEC);
+  const std::string name(relative.substr(0, slash));
+  const int child = ::openat(folder_fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (child < 0) return -1;
+  const int fd = open_by_components(child, relative.substr(slash + 1));
+  ::close(child);
+  return fd;
+}
+
+// Opens a note the walk found. A path longer than the system takes in one
+// call is opened folder by folder, the way the walk reached it.
+int open_note(int vault_fd, const std::string& relative) {
+  const int fd = ::openat(vault_fd, relative.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd >= 0 || errno != ENAMETOOLONG) return fd;
+  return open_by_components(vault_fd, relative);
+}
+
 // The note's text and time; "" and 0 when it cannot be read, "" when it is not UTF-8.
 void read_note_file(int vault_fd, const std::string& relative, NoteRecord& note) {
-  const int fd = ::openat(vault_fd, relative.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = open_note(vault_fd, relative);
   if (fd < 0) return;
   struct stat info {};
   Result<std::string> bytes = platform::read_open_file(fd, &info);

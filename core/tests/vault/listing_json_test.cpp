@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "bridge/dispatcher.h"
 #include "command_harness.h"
 #include "support/temp_dir.h"
@@ -75,6 +80,38 @@ TEST(vault_listing_json, a_note_gone_before_it_is_written_lists_with_empty_text_
   EXPECT_EQ(gone.content, "");
   EXPECT_EQ(gone.modified_ms, 0u);
   EXPECT_EQ(index->read(1).content, "kept");
+}
+
+// Creates folders named `name` inside each other below `top`, one call per
+// level (a whole path that long is refused), and a note at the bottom.
+std::string make_deep_note(const std::filesystem::path& top, const std::string& name, int levels) {
+  int fd = ::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  std::string relative;
+  for (int i = 0; i < levels; ++i) {
+    ::mkdirat(fd, name.c_str(), 0700);
+    const int child = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ::close(fd);
+    fd = child;
+    relative += name + "/";
+  }
+  const int note = ::openat(fd, "deep.md", O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  EXPECT_EQ(::write(note, "deep", 4), 4);
+  ::close(note);
+  ::close(fd);
+  return relative + "deep.md";
+}
+
+TEST(vault_listing_json, reads_notes_deeper_than_the_longest_path_the_system_takes_at_once) {
+  TempDir vault;
+  const std::string relative = make_deep_note(vault.path(), std::string(200, 'f'), PATH_MAX / 200 + 2);
+  ASSERT_GT(relative.size(), static_cast<std::size_t>(PATH_MAX));
+  Result<std::vector<NoteRecord>> notes = list_notes(vault.str());
+  ASSERT_TRUE(notes.ok()) << notes.error();
+  ASSERT_EQ(notes->size(), 1u);
+  EXPECT_EQ((*notes)[0].path, relative);
+  EXPECT_EQ((*notes)[0].content, "deep");
+  // The folder tree cannot be removed by whole paths either.
+  std::filesystem::remove_all(vault.path() / std::string(200, 'f'));
 }
 
 }  // namespace
