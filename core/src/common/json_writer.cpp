@@ -90,7 +90,6 @@ void append_escaped(std::string& out, const char* data, std::size_t size) {
   out.push_back('"');
 }
 
-
 template <class Int>
 void append_integer(std::string& out, Int value) {
   char buffer[24];

@@ -51,7 +51,7 @@ gboolean on_command(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
   const std::string label = window ? window->label : "";
   Json args = message.contains("args") ? message["args"] : Json(nullptr);
   context->dispatcher->dispatch(label, message["cmd"].get<std::string>(), std::move(args), [pending](Reply answer) {
-    std::string text = answer.ok ? to_json_text(answer.value) : "";
+    std::string text = answer.ok ? result_text(answer) : "";
     post_to_main([pending, ok = answer.ok, text = std::move(text), error = std::move(answer.error)] {
       ok ? pending->resolve(text) : pending->reject(error);
     });
