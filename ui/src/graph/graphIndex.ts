@@ -16,8 +16,11 @@ export interface GraphIndex {
   missingIds: readonly string[];
   /** Each node's position of the first node with its id; null when no id repeats. */
   firstPosition: Int32Array | null;
-  /** The ids' prefixes up to their first ":" ("note:", "symbol:", ...); null when an id has none. */
-  idPrefixes: ReadonlySet<string> | null;
+  /**
+   * The ids' prefixes up to their first ":" ("note:", "symbol:", ...), or a set that holds them;
+   * null when an id has none. Asked for only when merging, so made when first asked.
+   */
+  idPrefixes(): ReadonlySet<string> | null;
   /** Position of the first node with the id, or -1. */
   positionOf(id: string): number;
 }
@@ -68,7 +71,7 @@ export function indexFromIds(nodes: readonly GraphNode[], edges: readonly GraphE
     target,
     missingIds: missing.ids,
     firstPosition: positions.size === nodes.length ? null : firstPositions(nodes, positions),
-    idPrefixes: idPrefixes(nodes),
+    idPrefixes: once(() => prefixesOf(nodes)),
     positionOf: (id) => positions.get(id) ?? -1,
   };
 }
@@ -94,6 +97,19 @@ export class MissingIds {
   }
 }
 
+/** A function that computes its value on the first call and returns it ever after. */
+function once<T>(compute: () => T): () => T {
+  let computed = false;
+  let value: T;
+  return () => {
+    if (!computed) {
+      value = compute();
+      computed = true;
+    }
+    return value;
+  };
+}
+
 function firstPositions(nodes: readonly GraphNode[], positions: Map<string, number>): Int32Array {
   const first = new Int32Array(nodes.length);
   for (let position = 0; position < nodes.length; position += 1) first[position] = positions.get(nodes[position].id)!;
@@ -101,7 +117,7 @@ function firstPositions(nodes: readonly GraphNode[], positions: Map<string, numb
 }
 
 /** The distinct id prefixes; nodes of one kind come in runs, so most ids only need one test. */
-function idPrefixes(nodes: readonly GraphNode[]): Set<string> | null {
+function prefixesOf(nodes: readonly GraphNode[]): Set<string> | null {
   const prefixes = new Set<string>();
   let current: string | null = null;
   for (const node of nodes) {

@@ -8,7 +8,7 @@ import { MissingIds, type GraphIndex } from './graphIndex';
  * rule out for the note and source graphs.
  */
 export function mergedIndex(first: GraphIndex, second: GraphIndex): GraphIndex | null {
-  const prefixes = sharedFreePrefixes(first.idPrefixes, second.idPrefixes);
+  const prefixes = sharedFreePrefixes(first.idPrefixes(), second.idPrefixes());
   if (prefixes === null) return null;
   const offset = first.nodeCount;
   const missing = new MissingIds();
@@ -27,7 +27,7 @@ export function mergedIndex(first: GraphIndex, second: GraphIndex): GraphIndex |
     target,
     missingIds: missing.ids,
     firstPosition: mergedFirstPositions(first, second),
-    idPrefixes: prefixes,
+    idPrefixes: () => prefixes,
     positionOf: (id) => {
       const position = first.positionOf(id);
       if (position >= 0) return position;

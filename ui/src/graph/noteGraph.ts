@@ -56,7 +56,7 @@ export function buildNoteGraph(notes: readonly Note[]): KnowledgeGraph {
     }
   });
   const graph = { nodes: nodes.values(), edges: edges.values() };
-  if (positions) rememberIndex(graph, positions.index());
+  if (positions) rememberIndex(graph, () => positions.index());
   return graph;
 }
 

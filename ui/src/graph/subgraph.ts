@@ -62,7 +62,7 @@ function subgraphIndex(
     missingIds: missing.ids,
     firstPosition: null,
     // The whole's prefixes cover the part's: enough to tell that two graphs share no id.
-    idPrefixes: whole.idPrefixes,
+    idPrefixes: () => whole.idPrefixes(),
     positionOf: (id) => {
       const position = whole.positionOf(id);
       return position >= 0 ? newPosition[position] : -1;
