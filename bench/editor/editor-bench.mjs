@@ -13,6 +13,8 @@ import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { launchChromium, serveFolder, uiDist } from '../../e2e/lib/browser.mjs';
+import { parseOptions } from '../lib/options.mjs';
+import { median, quantile } from '../lib/statistics.mjs';
 import { longNote } from './longNote.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -107,10 +109,6 @@ async function appTyping(browser) {
   }
 }
 
-const quantile = (values, q) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
-};
 const ms = (value) => `${value.toFixed(2)} ms`;
 
 const pageDir = await buildBenchPage();
@@ -124,7 +122,6 @@ try {
   console.log(`  editor alone         ${ms(quantile(bench.keys, 0.5)).padStart(12)} ${ms(quantile(bench.keys, 0.95)).padStart(12)}`);
   if (app) console.log(`  whole app            ${ms(quantile(app, 0.5)).padStart(12)} ${ms(quantile(app, 0.95)).padStart(12)}`);
   else console.log('  whole app            (the built UI has no workspace editor yet)');
-  const median = (values) => quantile(values, 0.5);
   console.log(`\npreview render: first ${ms(first)} (nothing highlighted yet); then per key typed (median):`);
   console.log(`  convert + highlight  ${ms(median(rows.convert)).padStart(12)}`);
   console.log(`  sanitise             ${ms(median(rows.sanitise)).padStart(12)}`);
@@ -134,14 +131,4 @@ try {
 } finally {
   await browser.close();
   fs.rmSync(pageDir, { recursive: true, force: true });
-}
-
-function parseOptions(args, defaults) {
-  const result = { ...defaults };
-  for (let i = 0; i < args.length; i += 2) {
-    const key = args[i].replace(/^--/, '');
-    if (!(key in result)) throw new Error(`unknown option ${args[i]}`);
-    result[key] = Number(args[i + 1]);
-  }
-  return result;
 }

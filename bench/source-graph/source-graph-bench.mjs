@@ -9,15 +9,15 @@
 //   the same list (`-L`). ctags writes its tags to /dev/null.
 import { execFileSync, spawnSync } from 'node:child_process';
 import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
-import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { performance } from 'node:perf_hooks';
-import { fileURLToPath, pathToFileURL } from 'node:url';
+import { parseOptions } from '../lib/options.mjs';
+import { median } from '../lib/statistics.mjs';
+import { loadGraphCore } from '../lib/typescript.mjs';
 import { writeCorpus } from './corpus.mjs';
 
 const options = parseOptions(process.argv.slice(2), { files: 20000, runs: 5, root: '' });
-const uiDir = fileURLToPath(new URL('../../ui/', import.meta.url));
 
 // What the native walker prunes and which files it reads, so the records match the app's.
 const PRUNED = new Set(['.git', '.velloran', 'node_modules', 'venv', '.venv', '__pycache__', 'dist', 'build', 'target', '.output', 'artifacts', 'coverage', '.cache', '.next', '.expo', '.vite', '.vercel', '.tanstack', 'screenshots']);
@@ -45,7 +45,7 @@ try {
       `(${(bytes / 1e6).toFixed(1)} M characters); reading them took ${readMs.toFixed(0)} ms (not counted)`,
   );
 
-  const { buildSourceGraph, countSymbolNodes } = await loadGraphCore(work);
+  const { buildSourceGraph, countSymbolNodes } = await loadGraphCore();
   const graph = buildSourceGraph(records, root, []);
   console.log(`  graph: ${graph.nodes.length} nodes (${countSymbolNodes(graph)} symbols), ${graph.edges.length} edges`);
 
@@ -145,34 +145,4 @@ function timeCall(call) {
   const wall = performance.now() - started;
   if (result.nodes.length === 0) throw new Error('empty graph');
   return { wall, cpu: (cpuUsed.user + cpuUsed.system) / 1000 };
-}
-
-function median(values) {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.floor(sorted.length / 2)];
-}
-
-async function loadGraphCore(folder) {
-  const { build } = createRequire(join(uiDir, 'package.json'))('esbuild');
-  const outfile = join(folder, 'graph.mjs');
-  await build({
-    entryPoints: [join(uiDir, 'src/graph/index.ts')],
-    bundle: true,
-    format: 'esm',
-    platform: 'node',
-    target: 'node18',
-    outfile,
-    logLevel: 'warning',
-  });
-  return import(pathToFileURL(outfile).href);
-}
-
-function parseOptions(args, defaults) {
-  const parsed = { ...defaults };
-  for (let i = 0; i < args.length; i += 2) {
-    const key = args[i].replace(/^--/, '');
-    if (!(key in defaults)) throw new Error(`unknown option ${args[i]}`);
-    parsed[key] = typeof defaults[key] === 'number' ? Number(args[i + 1]) : args[i + 1];
-  }
-  return parsed;
 }
