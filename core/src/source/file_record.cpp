@@ -1,13 +1,16 @@
 #include "source/file_record.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <array>
 
 #include "common/text.h"
 #include "platform/files.h"
+#include "platform/syscalls.h"
 #include "source/lower_case.h"
 
 namespace velloran::source {
@@ -25,8 +28,8 @@ std::optional<std::string_view> raw_extension(std::string_view name) {
   return name.substr(dot + 1);
 }
 
-std::optional<std::string> read_text(int folder_fd, std::string_view name) {
-  const int fd = ::openat(folder_fd, std::string(name).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+std::optional<std::string> read_text(int folder_fd, const std::string& name) {
+  const int fd = ::openat(folder_fd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (fd < 0) return std::nullopt;
   Result<std::string> bytes = platform::read_open_file(fd, nullptr);
   ::close(fd);
@@ -48,18 +51,28 @@ bool is_content_eligible(std::string_view name) {
   return raw && std::find(kContentExtensions.begin(), kContentExtensions.end(), *raw) != kContentExtensions.end();
 }
 
-FileRecord make_file_record(const WalkedFile& file, bool include_content) {
+FileRecord start_file_record(const WalkedFile& file) {
   FileRecord record;
   record.path = make_valid_utf8(file.path);
   // Paths travel with "/" only, whatever the platform wrote.
   std::replace(record.path.begin(), record.path.end(), '\\', '/');
   record.extension = file_extension(file.name);
-  record.size_bytes = static_cast<std::uint64_t>(file.info.st_size);
-  record.modified_ms = platform::modified_ms(file.info);
-  if (include_content && record.size_bytes <= kContentLimitBytes && is_content_eligible(file.name)) {
-    record.content = read_text(file.folder_fd, file.name);
-  }
   return record;
+}
+
+FileDetails read_file_details(int folder_fd, const std::string& name, bool include_content) {
+  FileDetails details;
+  struct stat info {};
+  if (platform::syscalls().fstatat(folder_fd, name.c_str(), &info, 0) != 0) {
+    details.error = errno;
+    return details;
+  }
+  details.size_bytes = static_cast<std::uint64_t>(info.st_size);
+  details.modified_ms = platform::modified_ms(info);
+  if (include_content && details.size_bytes <= kContentLimitBytes && is_content_eligible(name)) {
+    details.content = read_text(folder_fd, name);
+  }
+  return details;
 }
 
 Json to_json(FileRecord record) {

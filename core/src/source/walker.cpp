@@ -10,7 +10,6 @@
 #include <optional>
 #include <vector>
 
-#include "platform/files.h"
 #include "platform/syscalls.h"
 
 namespace velloran::source {
@@ -44,17 +43,16 @@ struct Listing {
 
 class SourceWalk {
  public:
-  SourceWalk(std::optional<IgnoreSetup> ignore, const VisitFile& visit) : ignore_(std::move(ignore)), visit_(visit) {
+  SourceWalk(std::optional<IgnoreSetup> ignore, const VisitFile& visit, const TakeFolder& take)
+      : ignore_(std::move(ignore)), visit_(visit), take_(take) {
     if (ignore_) path_ = ignore_->root_from_top;
     root_offset_ = path_.size();
   }
 
-  Status run(const std::string& root) {
+  void run(const std::string& root) {
     const int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return {};  // a root that cannot be listed holds nothing we can see
-    Status status = walk_folder(fd, 0);
-    ::close(fd);
-    return status;
+    // A root that cannot be listed holds nothing we can see.
+    if (fd >= 0) walk_folder(FolderFiles(fd), 0);
   }
 
  private:
@@ -82,81 +80,65 @@ class SourceWalk {
     }
   }
 
-  Status walk_folder(int fd, std::size_t depth) {
+  // Walks the open folder, then hands its kept files (and the folder) on.
+  void walk_folder(FolderFiles folder, std::size_t depth) {
     if (listings_.size() <= depth) listings_.emplace_back();
     Listing& listing = listings_[depth];
-    if (!list(fd, listing)) return {};  // "a folder cannot be listed": skipped
+    if (!list(folder.fd, listing)) return;  // "a folder cannot be listed": skipped
 
     bool pushed = false;
     if (ignore_ && listing.has_gitignore) {
-      std::vector<IgnoreRule> rules = read_ignore_file_at(fd, ".gitignore");
+      std::vector<IgnoreRule> rules = read_ignore_file_at(folder.fd, ".gitignore");
       if (!rules.empty()) {
         ignore_->rules.push_folder(IgnoreList{path_, path_ + ".gitignore", std::move(rules)});
         pushed = true;
       }
     }
-    Status status = visit_entries(fd, listing, depth);
+    visit_entries(folder, listing, depth);
     if (pushed) ignore_->rules.pop_folder();
-    return status;
+    if (!folder.files.empty()) take_(std::move(folder));
   }
 
-  Status visit_entries(int fd, const Listing& listing, std::size_t depth) {
+  void visit_entries(FolderFiles& folder, const Listing& listing, std::size_t depth) {
     for (const Listing::Entry& entry : listing.entries) {
-      const std::string name(listing.name(entry));
+      const std::string_view name = listing.name(entry);
       unsigned char type = entry.type;
-      struct stat info {};
-      bool have_info = false;
       if (type == DT_UNKNOWN) {
         // An entry that vanished since the listing is skipped.
-        if (platform::syscalls().fstatat(fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        struct stat info {};
+        if (platform::syscalls().fstatat(folder.fd, std::string(name).c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
         type = IFTODT(info.st_mode);
-        have_info = true;
       }
       // Symbolic links (to files or folders) and special files are neither
       // followed nor listed.
-      Status status;
       if (type == DT_DIR) {
-        status = enter_folder(fd, name, depth);
+        enter_folder(folder.fd, name, depth);
       } else if (type == DT_REG) {
-        status = visit_file(fd, name, have_info ? &info : nullptr);
+        visit_file(folder, name);
       }
-      if (!status) return status;
     }
-    return {};
   }
 
-  Status enter_folder(int fd, const std::string& name, std::size_t depth) {
-    if (is_pruned_folder_name(name)) return {};
+  void enter_folder(int fd, std::string_view name, std::size_t depth) {
+    if (is_pruned_folder_name(name)) return;
     const std::size_t restore = path_.size();
     path_ += name;
-    Status status;
     if (!excluded(name, true)) {
+      const int child = ::openat(fd, path_.c_str() + restore, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
       path_ += '/';
-      const int child = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-      if (child >= 0) {
-        status = walk_folder(child, depth + 1);
-        ::close(child);
-      }
+      if (child >= 0) walk_folder(FolderFiles(child), depth + 1);
     }
     path_.resize(restore);
-    return status;
   }
 
-  Status visit_file(int fd, const std::string& name, const struct stat* known) {
+  void visit_file(FolderFiles& folder, std::string_view name) {
     const std::size_t restore = path_.size();
     path_ += name;
-    Status status;
     if (!excluded(name, false)) {
-      struct stat info {};
-      if (known) {
-        info = *known;
-      } else if (platform::syscalls().fstatat(fd, name.c_str(), &info, 0) != 0) {
-        status = Error{platform::error_text(errno)};
-      }
-      if (status) visit_(WalkedFile{std::string_view(path_).substr(root_offset_), name, fd, info});
+      folder.files.push_back({files_found_++, std::string(name)});
+      visit_(WalkedFile{std::string_view(path_).substr(root_offset_), name});
     }
     path_.resize(restore);
-    return status;
   }
 
   bool excluded(std::string_view name, bool is_folder) const {
@@ -165,8 +147,10 @@ class SourceWalk {
 
   std::optional<IgnoreSetup> ignore_;
   const VisitFile& visit_;
+  const TakeFolder& take_;
   std::string path_;  // the current entry's path from the top folder
   std::size_t root_offset_ = 0;
+  std::uint32_t files_found_ = 0;
   std::deque<Listing> listings_;  // one per depth, reused; a deque keeps references stable
   std::array<char, 64 * 1024> buffer_{};
 };
@@ -180,8 +164,13 @@ bool is_pruned_folder_name(std::string_view name) {
   return false;
 }
 
-Status walk_source_tree(const std::string& root, std::optional<IgnoreSetup> ignore, const VisitFile& visit) {
-  return SourceWalk(std::move(ignore), visit).run(root);
+FolderFiles::~FolderFiles() {
+  if (fd >= 0) ::close(fd);
+}
+
+void walk_source_tree(const std::string& root, std::optional<IgnoreSetup> ignore, const VisitFile& visit,
+                      const TakeFolder& take) {
+  SourceWalk(std::move(ignore), visit, take).run(root);
 }
 
 }  // namespace velloran::source

@@ -285,9 +285,9 @@ class Workspace {
 
 std::vector<std::string> walk_paths(const fs::path& root, const fs::path& excludes_file) {
   std::vector<std::string> paths;
-  const Status walked = walk_source_tree(root.string(), load_ignore_setup(root.string(), excludes_file),
-                                         [&paths](const WalkedFile& file) { paths.emplace_back(file.path); });
-  if (!walked) throw std::runtime_error("walk failed: " + walked.error());
+  walk_source_tree(
+      root.string(), load_ignore_setup(root.string(), excludes_file),
+      [&paths](const WalkedFile& file) { paths.emplace_back(file.path); }, [](FolderFiles) {});
   std::sort(paths.begin(), paths.end());
   return paths;
 }
