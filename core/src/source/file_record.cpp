@@ -51,28 +51,24 @@ bool is_content_eligible(std::string_view name) {
   return raw && std::find(kContentExtensions.begin(), kContentExtensions.end(), *raw) != kContentExtensions.end();
 }
 
-FileRecord start_file_record(const WalkedFile& file) {
+FileRecord make_file_record(int folder_fd, std::string_view path, const std::string& name, bool include_content,
+                            int& error) {
   FileRecord record;
-  record.path = make_valid_utf8(file.path);
+  record.path = make_valid_utf8(path);
   // Paths travel with "/" only, whatever the platform wrote.
   std::replace(record.path.begin(), record.path.end(), '\\', '/');
-  record.extension = file_extension(file.name);
-  return record;
-}
-
-FileDetails read_file_details(int folder_fd, const std::string& name, bool include_content) {
-  FileDetails details;
+  record.extension = file_extension(name);
   struct stat info {};
   if (platform::syscalls().fstatat(folder_fd, name.c_str(), &info, 0) != 0) {
-    details.error = errno;
-    return details;
+    error = errno;
+    return record;
   }
-  details.size_bytes = static_cast<std::uint64_t>(info.st_size);
-  details.modified_ms = platform::modified_ms(info);
-  if (include_content && details.size_bytes <= kContentLimitBytes && is_content_eligible(name)) {
-    details.content = read_text(folder_fd, name);
+  record.size_bytes = static_cast<std::uint64_t>(info.st_size);
+  record.modified_ms = platform::modified_ms(info);
+  if (include_content && record.size_bytes <= kContentLimitBytes && is_content_eligible(name)) {
+    record.content = read_text(folder_fd, name);
   }
-  return details;
+  return record;
 }
 
 Json to_json(FileRecord record) {

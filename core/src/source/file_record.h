@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "common/json.h"
-#include "source/walker.h"
 
 namespace velloran::source {
 
@@ -32,22 +31,13 @@ std::optional<std::string> file_extension(std::string_view name);
 /// extension from a fixed list compared as written (so "README.MD" is not).
 bool is_content_eligible(std::string_view name);
 
-/// The record of a walked file as far as its path and name tell: `path` and
-/// `extension`; the rest comes from `read_file_details`.
-FileRecord start_file_record(const WalkedFile& file);
-
-/// What reading a kept file adds to its record.
-struct FileDetails {
-  int error = 0;  // errno when the metadata could not be read (the rest is then empty)
-  std::uint64_t size_bytes = 0;
-  std::uint64_t modified_ms = 0;
-  std::optional<std::string> content;
-};
-
-/// Reads the metadata of the file `name` in the open folder `folder_fd`
-/// (following links) and, when asked for, eligible and small enough, its text.
-/// Unreadable or non-UTF-8 text leaves `content` empty.
-FileDetails read_file_details(int folder_fd, const std::string& name, bool include_content);
+/// The record of the kept file `name` in the open folder `folder_fd`, `path`
+/// being its path from the root as raw bytes. Reads the metadata (following
+/// links) and, when asked for, eligible and small enough, the text; unreadable
+/// or non-UTF-8 text leaves `content` empty. When the metadata cannot be read,
+/// `error` is set to the errno and the record is incomplete.
+FileRecord make_file_record(int folder_fd, std::string_view path, const std::string& name, bool include_content,
+                            int& error);
 
 /// path, extension, sizeBytes, modifiedMs, content, in that order (the texts
 /// are moved, not copied).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstddef>
+#include <cstring>
 
 namespace velloran::source {
 
@@ -11,10 +12,30 @@ namespace {
 // Ranges this small are finished by insertion, comparing whole suffixes.
 constexpr std::ptrdiff_t kSmallRange = 12;
 
-// The byte at `depth` as 0..255, or -1 past the key's end, so that a key that
-// ends there sorts before every key that goes on.
-int byte_at(const SortKey& key, std::size_t depth) {
-  return depth < key.key.size() ? static_cast<unsigned char>(key.key[depth]) : -1;
+// Up to eight bytes of a key from `depth` on, read as one number that orders
+// like the bytes (the first byte highest; bytes past the key's end count as
+// 0), and how many of them the key has: together they order like the bytes,
+// a key that ends first coming first.
+struct Chunk {
+  std::uint64_t bytes;
+  std::size_t available;
+
+  bool operator==(const Chunk&) const = default;
+  bool operator<(const Chunk& other) const {
+    return bytes != other.bytes ? bytes < other.bytes : available < other.available;
+  }
+};
+
+Chunk chunk_at(const SortKey& key, std::size_t depth) {
+  const std::size_t left = key.key.size() - depth;
+  std::uint64_t bytes = 0;
+  if (left >= 8) {
+    std::memcpy(&bytes, key.key.data() + depth, 8);
+  } else {
+    std::memcpy(&bytes, key.key.data() + depth, left);
+  }
+  if constexpr (std::endian::native == std::endian::little) bytes = __builtin_bswap64(bytes);
+  return {bytes, std::min<std::size_t>(left, 8)};
 }
 
 // Every key of a range sorted at `depth` has the same first `depth` bytes, so
@@ -26,7 +47,11 @@ bool comes_before(const SortKey& a, const SortKey& b, std::size_t depth) {
 
 bool by_position(const SortKey& a, const SortKey& b) { return a.position < b.position; }
 
-int median_of_three(int a, int b, int c) { return std::max(std::min(a, b), std::min(std::max(a, b), c)); }
+const Chunk& median_of_three(const Chunk& a, const Chunk& b, const Chunk& c) {
+  if (b < a) return median_of_three(b, a, c);
+  if (c < b) return a < c ? c : a;
+  return b;
+}
 
 void insertion_sort(SortKey* begin, SortKey* end, std::size_t depth) {
   if (end - begin < 2) return;
@@ -46,16 +71,18 @@ void sort_range(SortKey* begin, SortKey* end, std::size_t depth, int budget) {
       std::sort(begin, end, [depth](const SortKey& a, const SortKey& b) { return comes_before(a, b, depth); });
       return;
     }
-    const int pivot =
-        median_of_three(byte_at(*begin, depth), byte_at(begin[(end - begin) / 2], depth), byte_at(end[-1], depth));
-    // Three parts by the byte at `depth`: below, equal to and above the pivot.
+    const Chunk first = chunk_at(*begin, depth);
+    const Chunk middle = chunk_at(begin[(end - begin) / 2], depth);
+    const Chunk last = chunk_at(end[-1], depth);
+    const Chunk pivot = median_of_three(first, middle, last);
+    // Three parts by the chunk at `depth`: below, equal to and above the pivot.
     SortKey* below_end = begin;
     SortKey* above_begin = end;
     for (SortKey* at = begin; at < above_begin;) {
-      const int byte = byte_at(*at, depth);
-      if (byte < pivot) {
+      const Chunk chunk = chunk_at(*at, depth);
+      if (chunk < pivot) {
         std::swap(*below_end++, *at++);
-      } else if (byte > pivot) {
+      } else if (pivot < chunk) {
         std::swap(*at, *--above_begin);
       } else {
         ++at;
@@ -63,14 +90,15 @@ void sort_range(SortKey* begin, SortKey* end, std::size_t depth, int budget) {
     }
     sort_range(begin, below_end, depth, budget - 1);
     sort_range(above_begin, end, depth, budget - 1);
-    if (pivot < 0) {
-      // Every key in the middle ends here: they are equal.
+    if (pivot.available < 8) {
+      // Every key in the middle ends within this chunk, with the same bytes:
+      // they are equal.
       std::sort(below_end, above_begin, by_position);
       return;
     }
     begin = below_end;
     end = above_begin;
-    ++depth;
+    depth += 8;
   }
   insertion_sort(begin, end, depth);
 }

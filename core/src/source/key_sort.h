@@ -1,7 +1,7 @@
 #pragma once
 // Ordering many byte-string keys that share long prefixes (the paths of one
-// tree): a three-way radix quicksort, which looks at each byte of a shared
-// prefix about once instead of in every comparison.
+// tree): a three-way radix quicksort over eight bytes at a time, which looks
+// at a shared prefix about once instead of in every comparison.
 
 #include <cstdint>
 #include <string_view>

@@ -1,4 +1,6 @@
-#include "source/detail_reader.h"
+#include "source/record_reader.h"
+
+#include "platform/files.h"
 
 namespace velloran::source {
 
@@ -10,10 +12,10 @@ constexpr std::size_t kMostWaiting = 32;
 
 }  // namespace
 
-DetailReader::DetailReader(bool include_content)
+RecordReader::RecordReader(bool include_content)
     : include_content_(include_content), helper_([this] { serve(); }) {}
 
-DetailReader::~DetailReader() {
+RecordReader::~RecordReader() {
   {
     std::lock_guard lock(mutex_);
     closed_ = true;
@@ -23,7 +25,7 @@ DetailReader::~DetailReader() {
   if (helper_.joinable()) helper_.join();
 }
 
-void DetailReader::take(FolderFiles folder) {
+void RecordReader::take(FolderFiles folder) {
   {
     std::lock_guard lock(mutex_);
     if (waiting_.size() < kMostWaiting) {
@@ -35,7 +37,7 @@ void DetailReader::take(FolderFiles folder) {
   read_folder(folder, own_reads_);
 }
 
-void DetailReader::serve() {
+void RecordReader::serve() {
   std::vector<Read> reads;
   try {
     for (;;) {
@@ -55,13 +57,18 @@ void DetailReader::serve() {
   helper_reads_ = std::move(reads);
 }
 
-void DetailReader::read_folder(const FolderFiles& folder, std::vector<Read>& into) const {
+void RecordReader::read_folder(const FolderFiles& folder, std::vector<Read>& into) const {
+  std::string path = folder.path;
   for (const FolderFiles::File& file : folder.files) {
-    into.push_back({file.number, read_file_details(folder.fd, file.name, include_content_)});
+    path.resize(folder.path.size());
+    path += file.name;
+    int error = 0;
+    FileRecord record = make_file_record(folder.fd, path, file.name, include_content_, error);
+    into.push_back({file.number, error, std::move(record)});
   }
 }
 
-void DetailReader::finish(const std::function<void(std::uint32_t number, FileDetails& details)>& use) {
+Result<std::vector<FileRecord>> RecordReader::finish(std::size_t file_count) {
   for (;;) {
     std::unique_lock lock(mutex_);
     if (waiting_.empty()) {
@@ -76,9 +83,17 @@ void DetailReader::finish(const std::function<void(std::uint32_t number, FileDet
   wake_.notify_all();
   helper_.join();
   if (failure_) std::rethrow_exception(failure_);
+
+  std::vector<FileRecord> records(file_count);
+  const Read* first_failure = nullptr;
   for (std::vector<Read>* reads : {&own_reads_, &helper_reads_}) {
-    for (Read& read : *reads) use(read.number, read.details);
+    for (Read& read : *reads) {
+      if (read.error != 0 && (!first_failure || read.number < first_failure->number)) first_failure = &read;
+      records[read.number] = std::move(read.record);
+    }
   }
+  if (first_failure) return Error{platform::error_text(first_failure->error)};
+  return records;
 }
 
 }  // namespace velloran::source

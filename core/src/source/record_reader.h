@@ -1,42 +1,46 @@
 #pragma once
-// Reading the metadata (and, when asked for, the text) of the walked files on
-// a helper thread while the walk goes on: the walk itself needs only the
-// folder listings, and on most systems one metadata call per file costs more
-// than the listings do. The walking thread lends a hand when it gets ahead
-// and once the walk is over, so the two share the reads.
+// Making the file records of a walk: reading each kept file's metadata (and,
+// when asked for, its text) on a helper thread while the walk goes on. The
+// walk needs only the folder listings, and one metadata call per file costs
+// more than the listings do; the walking thread lends a hand when it gets
+// ahead and once the walk is over, so the two share the reads. The records
+// and the error are the same whichever thread read what.
 
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <exception>
-#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#include "common/result.h"
 #include "source/file_record.h"
 #include "source/walker.h"
 
 namespace velloran::source {
 
-class DetailReader {
+class RecordReader {
  public:
-  explicit DetailReader(bool include_content);
-  ~DetailReader();  // stops the helper, reading nothing more
-  DetailReader(const DetailReader&) = delete;
-  DetailReader& operator=(const DetailReader&) = delete;
+  explicit RecordReader(bool include_content);
+  ~RecordReader();  // stops the helper, reading nothing more
+  RecordReader(const RecordReader&) = delete;
+  RecordReader& operator=(const RecordReader&) = delete;
 
   /// Takes one folder's files (from the walking thread).
   void take(FolderFiles folder);
 
-  /// Reads what is left, waits for the helper, then hands the details of
-  /// every file taken to `use`, with the file's number (in no set order).
-  void finish(const std::function<void(std::uint32_t number, FileDetails& details)>& use);
+  /// Reads what is left and waits for the helper. Answers the records in walk
+  /// order (`file_count` is how many files the walk numbered), or the error of
+  /// the first file in walk order whose metadata could not be read.
+  Result<std::vector<FileRecord>> finish(std::size_t file_count);
 
  private:
   struct Read {
     std::uint32_t number;
-    FileDetails details;
+    int error;
+    FileRecord record;
   };
 
   void serve();
@@ -47,10 +51,10 @@ class DetailReader {
   std::condition_variable wake_;
   std::deque<FolderFiles> waiting_;
   bool closed_ = false;
-  std::exception_ptr failure_;  // what stopped the helper, rethrown by finish
+  std::exception_ptr failure_;      // what stopped the helper, rethrown by finish
   std::vector<Read> helper_reads_;  // the helper's, handed over when it ends
   std::vector<Read> own_reads_;     // the walking thread's
-  std::thread helper_;            // started last, once everything it uses exists
+  std::thread helper_;              // started last, once everything it uses exists
 };
 
 }  // namespace velloran::source

@@ -7,10 +7,9 @@
 
 #include "common/text.h"
 #include "platform/clock.h"
-#include "platform/files.h"
-#include "source/detail_reader.h"
 #include "source/key_sort.h"
 #include "source/lower_case.h"
+#include "source/record_reader.h"
 
 namespace velloran::source {
 
@@ -61,30 +60,14 @@ Result<SourceIndex> index_source_root(const std::string& root, IndexOptions opti
   index.root = root;
   std::optional<IgnoreSetup> ignore;
   if (!options.ignore_gitignore) ignore = load_ignore_setup(root);
-  std::vector<FileRecord> walked_files;
-  DetailReader reader(options.include_content);
+  RecordReader reader(options.include_content);
+  std::uint32_t file_count = 0;
   walk_source_tree(
-      root, std::move(ignore), [&](const WalkedFile& file) { walked_files.push_back(start_file_record(file)); },
-      [&](FolderFiles folder) { reader.take(std::move(folder)); });
-  // The first file in walk order whose metadata cannot be read fails the
-  // whole index, with that file's error.
-  struct Failure {
-    std::uint32_t number;
-    int error;
-  };
-  std::optional<Failure> first_failure;
-  reader.finish([&](std::uint32_t number, FileDetails& details) {
-    if (details.error != 0) {
-      if (!first_failure || number < first_failure->number) first_failure = Failure{number, details.error};
-      return;
-    }
-    FileRecord& record = walked_files[number];
-    record.size_bytes = details.size_bytes;
-    record.modified_ms = details.modified_ms;
-    record.content = std::move(details.content);
-  });
-  if (first_failure) return Error{platform::error_text(first_failure->error)};  // the partial list is dropped
-  index.files = sorted_by_lowercase_path(std::move(walked_files));
+      root, std::move(ignore), [&file_count](const WalkedFile&) { ++file_count; },
+      [&reader](FolderFiles folder) { reader.take(std::move(folder)); });
+  Result<std::vector<FileRecord>> walked_files = reader.finish(file_count);
+  if (!walked_files) return std::move(walked_files).take_error();  // the partial list is dropped
+  index.files = sorted_by_lowercase_path(std::move(walked_files).value());
   index.git = git_status.get();
   index.indexed_at_ms = platform::now_ms();  // taken last: the index is complete now
   return index;

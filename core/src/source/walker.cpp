@@ -52,7 +52,7 @@ class SourceWalk {
   void run(const std::string& root) {
     const int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     // A root that cannot be listed holds nothing we can see.
-    if (fd >= 0) walk_folder(FolderFiles(fd), 0);
+    if (fd >= 0) walk_folder(FolderFiles(fd, ""), 0);
   }
 
  private:
@@ -126,7 +126,7 @@ class SourceWalk {
     if (!excluded(name, true)) {
       const int child = ::openat(fd, path_.c_str() + restore, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
       path_ += '/';
-      if (child >= 0) walk_folder(FolderFiles(child), depth + 1);
+      if (child >= 0) walk_folder(FolderFiles(child, path_.substr(root_offset_)), depth + 1);
     }
     path_.resize(restore);
   }
@@ -136,7 +136,7 @@ class SourceWalk {
     path_ += name;
     if (!excluded(name, false)) {
       folder.files.push_back({files_found_++, std::string(name)});
-      visit_(WalkedFile{std::string_view(path_).substr(root_offset_), name});
+      if (visit_) visit_(WalkedFile{std::string_view(path_).substr(root_offset_), name});
     }
     path_.resize(restore);
   }

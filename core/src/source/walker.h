@@ -32,12 +32,14 @@ struct FolderFiles {
     std::string name;
   };
 
-  explicit FolderFiles(int open_fd) : fd(open_fd) {}
-  FolderFiles(FolderFiles&& other) noexcept : fd(std::exchange(other.fd, -1)), files(std::move(other.files)) {}
+  FolderFiles(int open_fd, std::string folder_path) : fd(open_fd), path(std::move(folder_path)) {}
+  FolderFiles(FolderFiles&& other) noexcept
+      : fd(std::exchange(other.fd, -1)), path(std::move(other.path)), files(std::move(other.files)) {}
   FolderFiles& operator=(FolderFiles&&) = delete;
   ~FolderFiles();
 
-  int fd;  // the open folder
+  int fd;            // the open folder
+  std::string path;  // its path from the root as raw bytes: "" for the root, else ending in "/"
   std::vector<File> files;
 };
 
@@ -48,7 +50,8 @@ using TakeFolder = std::function<void(FolderFiles)>;
 /// ignore rules say; the root itself is always walked.
 bool is_pruned_folder_name(std::string_view name);
 
-/// Visits every kept regular file below `root` in walk order, judging entries
+/// Visits every kept regular file below `root` in walk order (`visit` may be
+/// empty), judging entries
 /// by `ignore` (none: every gitignore-style rule is disregarded), and hands
 /// each folder's kept files to `take` once the walk has left that folder. A
 /// folder that cannot be listed is skipped. The walk reads no file metadata

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -19,6 +20,7 @@
 #include "platform/syscalls.h"
 #include "source/lower_case.h"
 #include "source/source_index.h"
+#include "source/walker.h"
 #include "source_fixture.h"
 #include "support/temp_dir.h"
 
@@ -244,6 +246,30 @@ TEST_F(SourceIndexTest, unreadable_metadata_fails_the_whole_index) {
   Result<SourceIndex> made = index_source_root(tmp_.str(), {});
   ASSERT_FALSE(made.ok());
   EXPECT_EQ(made.error(), std::strerror(EIO));
+}
+
+TEST_F(SourceIndexTest, of_many_unreadable_files_the_first_in_walk_order_decides) {
+  // Enough folders that the reads are shared between threads; every file
+  // fails with an error of its own, so only walk order can pick the answer.
+  for (int i = 0; i < 120; ++i) tmp_.write("d" + std::to_string(i % 40) + "/" + std::to_string(1 + i % 30));
+  using Fstatat = int (*)(int, const char*, struct stat*, int);
+  const Fstatat failing = [](int, const char* path, struct stat*, int) {
+    errno = std::atoi(path);
+    return -1;
+  };
+  std::string first_walked;
+  walk_source_tree(
+      tmp_.str(), std::nullopt,
+      [&first_walked](const WalkedFile& file) {
+        if (first_walked.empty()) first_walked = std::string(file.name);
+      },
+      [](FolderFiles) {});
+  platform::ScopedSyscall<Fstatat> guard(&platform::Syscalls::fstatat, failing);
+  for (int run = 0; run < 5; ++run) {
+    Result<SourceIndex> made = index_source_root(tmp_.str(), {});
+    ASSERT_FALSE(made.ok());
+    EXPECT_EQ(made.error(), std::strerror(std::atoi(first_walked.c_str())));
+  }
 }
 
 TEST_F(SourceIndexTest, gitignore_applies_outside_a_repository_unless_disregarded) {
