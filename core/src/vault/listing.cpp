@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <functional>
 #include <memory>
+#include <numeric>
 #include <utility>
 
 #include "common/text.h"
@@ -135,17 +136,35 @@ std::string sort_key(std::string_view text) {
   return key;
 }
 
+// Moves items[order[i]] to place i, one cycle of the permutation at a time,
+// so the list is not copied whole (its pages would all be new memory).
+template <class Items>
+void apply_order(Items& items, std::vector<std::size_t>& order) {
+  for (std::size_t start = 0; start < items.size(); ++start) {
+    if (order[start] == start) continue;
+    auto held = std::move(items[start]);
+    std::size_t at = start;
+    while (order[at] != start) {
+      const std::size_t next = order[at];
+      items[at] = std::move(items[next]);
+      order[at] = at;
+      at = next;
+    }
+    items[at] = std::move(held);
+    order[at] = at;
+  }
+}
+
 // Sorts by the lower-cased key, byte-wise; stable so ties keep walk order.
-template <class T, class KeyOf>
-void sort_by_lowercase(std::vector<T>& items, KeyOf key_of) {
-  std::vector<std::pair<std::string, std::size_t>> keys;
+template <class Items, class KeyOf>
+void sort_by_lowercase(Items& items, KeyOf key_of) {
+  std::vector<std::string> keys;
   keys.reserve(items.size());
-  for (std::size_t i = 0; i < items.size(); ++i) keys.emplace_back(sort_key(key_of(items[i])), i);
-  std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::vector<T> sorted;
-  sorted.reserve(items.size());
-  for (const auto& [key, index] : keys) sorted.push_back(std::move(items[index]));
-  items = std::move(sorted);
+  for (const auto& item : items) keys.push_back(sort_key(key_of(item)));
+  std::vector<std::size_t> order(items.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+  apply_order(items, order);
 }
 
 NoteEntry note_entry(const std::string& name, const std::string& relative) {

@@ -2,6 +2,7 @@
 // Walks a vault into note and folder records.
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -43,7 +44,9 @@ class NoteIndex {
   friend Result<NoteIndex> index_notes(const std::string& vault);
 
   int vault_fd_;
-  std::vector<NoteEntry> notes_;
+  // Grows block by block: a vault's notes are never moved to a larger array
+  // while the walk finds them, so no page is filled twice.
+  std::deque<NoteEntry> notes_;
 };
 
 /// Every note of the vault, sorted by lower-cased title (stable, walk order on ties).

@@ -12,8 +12,12 @@ void append_number(std::string& out, std::uint64_t value) {
   out.append(digits, end);
 }
 
+// Pieces of a quarter megabyte: few writes, and a buffer small enough that
+// touching its pages for the first time costs little.
+constexpr std::size_t kPieceSize = 256 * 1024;
+
 void write_note_list(const NoteIndex& index, const TextSink& sink) {
-  PieceWriter pieces(sink);
+  PieceWriter pieces(sink, kPieceSize);
   std::string& out = pieces.text();
   out.push_back('[');
   for (std::size_t i = 0; i < index.size(); ++i) {
