@@ -167,9 +167,10 @@ void sort_by_lowercase(Items& items, KeyOf key_of) {
   apply_order(items, order);
 }
 
-NoteEntry note_entry(const std::string& name, const std::string& relative) {
-  const std::string_view stem = stem_of(name);
-  return NoteEntry{relative, stem.empty() ? relative : make_valid_utf8(stem)};
+// The note's title: its file name without the last extension.
+std::string title_of(const std::string& relative) {
+  const std::string_view stem = stem_of(std::string_view(relative).substr(relative.rfind('/') + 1));
+  return stem.empty() ? relative : make_valid_utf8(stem);
 }
 
 // Opens `relative` below the folder one component at a time.
@@ -215,9 +216,9 @@ NoteIndex::~NoteIndex() {
 }
 
 NoteRecord NoteIndex::read(std::size_t index) const {
-  const NoteEntry& entry = notes_[index];
-  NoteRecord note{make_valid_utf8(entry.relative), entry.title, "", 0};
-  read_note_file(vault_fd_, entry.relative, note);
+  const std::string& relative = notes_[index];
+  NoteRecord note{make_valid_utf8(relative), title_of(relative), "", 0};
+  read_note_file(vault_fd_, relative, note);
   return note;
 }
 
@@ -227,10 +228,10 @@ Result<NoteIndex> index_notes(const std::string& vault) {
   NoteIndex index(open->fd);  // closes the vault on every way out
   VaultWalk walk([](const std::string&) {},
                  [&](const std::string& name, const std::string& relative) {
-                   if (is_note_name(name)) index.notes_.push_back(note_entry(name, relative));
+                   if (is_note_name(name)) index.notes_.push_back(relative);
                  });
   if (Status status = walk.walk_vault(*open); !status) return std::move(status).take_error();
-  sort_by_lowercase(index.notes_, [](const NoteEntry& n) -> const std::string& { return n.title; });
+  sort_by_lowercase(index.notes_, title_of);
   return index;
 }
 

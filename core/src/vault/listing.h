@@ -20,12 +20,6 @@ struct NoteRecord {
   std::uint64_t modified_ms = 0;
 };
 
-/// A note the walk found, not yet read.
-struct NoteEntry {
-  std::string relative;  // the bytes the file system gave, for opening it
-  std::string title;
-};
-
 /// The notes of a vault in listing order, found but not yet read, so that a
 /// listing can be written one note at a time without holding every text.
 /// Holds the vault folder open: notes are read relative to it.
@@ -44,9 +38,10 @@ class NoteIndex {
   friend Result<NoteIndex> index_notes(const std::string& vault);
 
   int vault_fd_;
-  // Grows block by block: a vault's notes are never moved to a larger array
-  // while the walk finds them, so no page is filled twice.
-  std::deque<NoteEntry> notes_;
+  // Vault-relative paths as the file system spells them, for opening the
+  // notes. Grown block by block: never moved to a larger array while the walk
+  // finds them, so no page is filled twice.
+  std::deque<std::string> notes_;
 };
 
 /// Every note of the vault, sorted by lower-cased title (stable, walk order on ties).

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "common/text.h"
 #include "support/temp_dir.h"
 
 namespace velloran::vault {
@@ -49,6 +52,20 @@ TEST(vault_listing, sorts_by_full_unicode_lower_case_with_ties_in_walk_order) {
   ASSERT_TRUE(notes.ok());
   // "é" (0xC3 0xA9) sorts after every ASCII letter byte-wise.
   EXPECT_EQ(titles(*notes), (std::vector<std::string>{"Alpha", "beta", "echo", "Émile", "ÉMILE2"}));
+}
+
+TEST(vault_listing, sorts_plain_ascii_titles_as_full_lower_casing_does) {
+  TempDir vault;
+  const std::vector<std::string> names = {"Zulu", "apple", "Idea", "ideas", "IOTA", "_under", "Apple Pie", "2nd", "b~", "B["};
+  for (const std::string& name : names) vault.write(name + ".md", "");
+  Result<std::vector<NoteRecord>> notes = list_notes(vault.str());
+  ASSERT_TRUE(notes.ok());
+  std::vector<std::pair<std::string, std::string>> expected;
+  for (const std::string& name : names) expected.emplace_back(utf8_lower(name), name);
+  std::sort(expected.begin(), expected.end());
+  std::vector<std::string> expected_titles;
+  for (const auto& [key, name] : expected) expected_titles.push_back(name);
+  EXPECT_EQ(titles(*notes), expected_titles);
 }
 
 TEST(vault_listing, keeps_walk_order_for_equal_titles) {
