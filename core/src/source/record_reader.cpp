@@ -12,8 +12,8 @@ constexpr std::size_t kMostWaiting = 32;
 
 }  // namespace
 
-RecordReader::RecordReader(bool include_content)
-    : include_content_(include_content), helper_([this] { serve(); }) {}
+RecordReader::RecordReader(bool include_content, std::deque<FileRecord>& records)
+    : include_content_(include_content), records_(records), helper_([this] { serve(); }) {}
 
 RecordReader::~RecordReader() {
   {
@@ -26,74 +26,77 @@ RecordReader::~RecordReader() {
 }
 
 void RecordReader::take(FolderFiles folder) {
+  Work work{std::move(folder), {}};
+  work.records.reserve(work.folder.files.size());
+  for (const FolderFiles::File& file : work.folder.files) work.records.push_back(&records_[file.number]);
   {
     std::lock_guard lock(mutex_);
     if (waiting_.size() < kMostWaiting) {
-      waiting_.push_back(std::move(folder));
+      waiting_.push_back(std::move(work));
       wake_.notify_one();
       return;
     }
   }
-  read_folder(folder, own_reads_);
+  read(work, own_failures_);
 }
 
 void RecordReader::serve() {
-  std::vector<Read> reads;
+  std::vector<Failure> failures;
   try {
     for (;;) {
       std::unique_lock lock(mutex_);
       wake_.wait(lock, [this] { return closed_ || !waiting_.empty(); });
       if (waiting_.empty()) break;  // closed, nothing left
-      FolderFiles folder = std::move(waiting_.front());
+      Work work = std::move(waiting_.front());
       waiting_.pop_front();
       lock.unlock();
-      read_folder(folder, reads);
+      read(work, failures);
     }
   } catch (...) {
     std::lock_guard lock(mutex_);
     failure_ = std::current_exception();
   }
   std::lock_guard lock(mutex_);
-  helper_reads_ = std::move(reads);
+  helper_failures_ = std::move(failures);
 }
 
-void RecordReader::read_folder(const FolderFiles& folder, std::vector<Read>& into) const {
+void RecordReader::read(const Work& work, std::vector<Failure>& failures) const {
+  const FolderFiles& folder = work.folder;
   std::string path = folder.path;
-  for (const FolderFiles::File& file : folder.files) {
+  for (std::size_t i = 0; i < folder.files.size(); ++i) {
+    const FolderFiles::File& file = folder.files[i];
     path.resize(folder.path.size());
     path += file.name;
     int error = 0;
-    FileRecord record = make_file_record(folder.fd, path, file.name, include_content_, error);
-    into.push_back({file.number, error, std::move(record)});
+    *work.records[i] = make_file_record(folder.fd, path, file.name, include_content_, error);
+    if (error != 0) failures.push_back({file.number, error});
   }
 }
 
-Result<std::vector<FileRecord>> RecordReader::finish(std::size_t file_count) {
+Status RecordReader::finish() {
   for (;;) {
     std::unique_lock lock(mutex_);
     if (waiting_.empty()) {
       closed_ = true;
       break;
     }
-    FolderFiles folder = std::move(waiting_.front());
+    Work work = std::move(waiting_.front());
     waiting_.pop_front();
     lock.unlock();
-    read_folder(folder, own_reads_);
+    read(work, own_failures_);
   }
   wake_.notify_all();
   helper_.join();
   if (failure_) std::rethrow_exception(failure_);
 
-  std::vector<FileRecord> records(file_count);
-  const Read* first_failure = nullptr;
-  for (std::vector<Read>* reads : {&own_reads_, &helper_reads_}) {
-    for (Read& read : *reads) {
-      if (read.error != 0 && (!first_failure || read.number < first_failure->number)) first_failure = &read;
-      records[read.number] = std::move(read.record);
+  const Failure* first = nullptr;
+  for (const std::vector<Failure>* failures : {&own_failures_, &helper_failures_}) {
+    for (const Failure& failure : *failures) {
+      if (!first || failure.number < first->number) first = &failure;
     }
   }
-  if (first_failure) return Error{platform::error_text(first_failure->error)};
-  return records;
+  if (first) return Error{platform::error_text(first->error)};
+  return {};
 }
 
 }  // namespace velloran::source

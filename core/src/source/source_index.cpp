@@ -13,7 +13,7 @@
 
 namespace velloran::source {
 
-std::vector<FileRecord> sorted_by_lowercase_path(std::vector<FileRecord> files) {
+std::deque<FileRecord> sorted_by_lowercase_path(std::deque<FileRecord> files) {
   // Most paths are lower-case ASCII already and serve as their own key.
   std::deque<std::string> mapped;
   std::vector<SortKey> keys;
@@ -60,14 +60,14 @@ Result<SourceIndex> index_source_root(const std::string& root, IndexOptions opti
   index.root = root;
   std::optional<IgnoreSetup> ignore;
   if (!options.ignore_gitignore) ignore = load_ignore_setup(root);
-  RecordReader reader(options.include_content);
-  std::uint32_t file_count = 0;
+  std::deque<FileRecord> walked_files;
+  RecordReader reader(options.include_content, walked_files);
   walk_source_tree(
-      root, std::move(ignore), [&file_count](const WalkedFile&) { ++file_count; },
+      root, std::move(ignore), [&walked_files](const WalkedFile&) { walked_files.emplace_back(); },
       [&reader](FolderFiles folder) { reader.take(std::move(folder)); });
-  Result<std::vector<FileRecord>> walked_files = reader.finish(file_count);
-  if (!walked_files) return std::move(walked_files).take_error();  // the partial list is dropped
-  index.files = sorted_by_lowercase_path(std::move(walked_files).value());
+  Status read = reader.finish();
+  if (!read) return std::move(read).take_error();  // the partial list is dropped
+  index.files = sorted_by_lowercase_path(std::move(walked_files));
   index.git = git_status.get();
   index.indexed_at_ms = platform::now_ms();  // taken last: the index is complete now
   return index;

@@ -3,6 +3,7 @@
 // root's git summary.
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,7 @@ namespace velloran::source {
 
 struct SourceIndex {
   std::string root;  // as given, not normalised
-  std::vector<FileRecord> files;
+  std::deque<FileRecord> files;  // a deque: records are made in place while the walk grows the list
   git::SourceGitStatus git;
   std::uint64_t indexed_at_ms = 0;
 };
@@ -31,7 +32,7 @@ Result<SourceIndex> index_source_root(const std::string& root, IndexOptions opti
 
 /// The records ordered by their lower-cased path, byte-wise; records whose
 /// keys are equal (paths differing only in case) keep their walk order.
-std::vector<FileRecord> sorted_by_lowercase_path(std::vector<FileRecord> files);
+std::deque<FileRecord> sorted_by_lowercase_path(std::deque<FileRecord> files);
 
 /// root, files, git, indexedAtMs, in that order (the texts are moved, not copied).
 Json to_json(SourceIndex index);

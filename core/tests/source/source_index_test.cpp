@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -229,7 +230,7 @@ TEST_F(SourceIndexTest, paths_use_slashes_and_replace_invalid_utf8) {
 }
 
 TEST_F(SourceIndexTest, records_sort_by_lower_cased_path_keeping_ties_in_walk_order) {
-  std::vector<FileRecord> walked;
+  std::deque<FileRecord> walked;
   for (const char* path : {"B.ts", "README.md", "a.ts", "Readme.md", "a/b.ts"}) walked.push_back(FileRecord{path});
   Paths sorted;
   for (const FileRecord& file : sorted_by_lowercase_path(std::move(walked))) sorted.push_back(file.path);
