@@ -76,7 +76,9 @@ Result<SourceIndex> index_source_root(const std::string& root, IndexOptions opti
 Json to_json(SourceIndex index) {
   Json files = Json::array();
   files.get_ref<Json::array_t&>().reserve(index.files.size());
-  for (FileRecord& file : index.files) files.push_back(to_json(std::move(file)));
+  // Each record goes as soon as it is converted, so the answer's memory can
+  // reuse the records' instead of taking fresh pages.
+  for (; !index.files.empty(); index.files.pop_front()) files.push_back(to_json(std::move(index.files.front())));
   Json json = Json::object();
   Json::object_t& fields = json.get_ref<Json::object_t&>();
   // Room for every key up front: the fields' storage holds const keys, so
