@@ -1,8 +1,9 @@
 #!/usr/bin/env node
 // Times `index_source_root` (through velloran-headless) against ripgrep's
-// single-threaded file listing and git's own listing, on a generated tree of
+// single-threaded file listing and git's own listing (and, where taskset
+// exists, ours again held to one core), on a generated tree of
 // more than 50,000 files with nested .gitignore files and on real trees, and
-// prints the ratios (median of 5 runs each, the three tools taking turns).
+// prints the ratios (median of 5 runs each, the tools taking turns).
 //
 //   node bench/source/walk_bench.mjs [--headless PATH] [--runs N] [--tree PATH]...
 //
@@ -106,6 +107,17 @@ function tools(headless, tree, repository) {
     { name: "velloran index_source_root", command: headless, args: [], input: request(false), count: countOurs },
     { name: "rg --files -j1", command: "rg", args: rgArgs, count: countLines },
   ];
+  // The walk reads file metadata on a helper thread; held to one core it
+  // shows what the ratio owes to that thread.
+  if (hasTaskset) {
+    list.push({
+      name: "velloran on one core (taskset -c 0)",
+      command: "taskset",
+      args: ["-c", "0", headless],
+      input: request(false),
+      count: countOurs,
+    });
+  }
   if (repository) {
     list.push({
       name: "git ls-files -co --exclude-standard",
@@ -132,14 +144,18 @@ function measure(headless, tree, runs) {
   list.forEach((tool, i) => {
     console.log(`  ${tool.name.padEnd(40)} ${medians[i].toFixed(1).padStart(8)} ms   files: ${tool.count}`);
   });
-  const ours = medians[0];
-  console.log(`  ratio to rg --files -j1:                 ${(ours / medians[1]).toFixed(2)}x`);
-  if (repository) console.log(`  ratio to git ls-files -co:               ${(ours / medians[2]).toFixed(2)}x`);
+  const byName = (prefix) => medians[list.findIndex((tool) => tool.name.startsWith(prefix))];
+  const ours = byName("velloran index_source_root");
+  const rg = byName("rg --files");
+  console.log(`  ratio to rg --files -j1:                 ${(ours / rg).toFixed(2)}x`);
+  if (hasTaskset) console.log(`  ratio to rg, ours on one core:           ${(byName("velloran on one core") / rg).toFixed(2)}x`);
+  if (repository) console.log(`  ratio to git ls-files -co:               ${(ours / byName("git ls-files")).toFixed(2)}x`);
 }
 
+const hasTaskset = run("sh", ["-c", "command -v taskset"]).status === 0;
 const options = parseArguments(process.argv.slice(2));
 if (!existsSync(options.headless)) throw new Error(`no headless runner at ${options.headless} (build it or pass --headless)`);
 const generated = join(tmpdir(), "velloran-walk-bench-tree");
 generateTree(generated);
-console.log(`median of ${options.runs} runs; the three tools take turns`);
+console.log(`median of ${options.runs} runs; the tools take turns`);
 for (const tree of [generated, ...options.trees]) measure(options.headless, tree, options.runs);
