@@ -119,7 +119,28 @@ std::string make_valid_utf8(std::string_view bytes) {
   return out;
 }
 
+namespace {
+
+// ASCII text lower-cases byte by byte in every locale, except for "I":
+// Turkish and Azeri locales lower-case it to a dotless "ı".
+bool lowers_byte_by_byte(std::string_view text) {
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80 || c == 'I') return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::string utf8_lower(std::string_view text) {
+  // Most names and paths are plain ASCII: lower-cased here without the case tables.
+  if (lowers_byte_by_byte(text)) {
+    std::string lower(text);
+    for (char& c : lower) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return lower;
+  }
   const std::string valid = make_valid_utf8(text);
   return take_gstring(g_utf8_strdown(valid.data(), static_cast<gssize>(valid.size())));
 }

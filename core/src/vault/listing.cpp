@@ -116,26 +116,6 @@ Status walk_once(const std::string& vault, VaultWalk& walk) {
   return status;
 }
 
-// ASCII text, whose lower case is its bytes lower-cased one by one, except
-// for "I": Turkish and Azeri locales lower-case it to a dotless "ı".
-bool is_plain_ascii(std::string_view text) {
-  for (const char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80 || c == 'I') return false;
-  }
-  return true;
-}
-
-// The lower-cased key a text sorts by: full Unicode lower-casing, with most
-// titles and paths (plain ASCII) lower-cased here without the case tables.
-std::string sort_key(std::string_view text) {
-  if (!is_plain_ascii(text)) return utf8_lower(text);
-  std::string key(text);
-  for (char& c : key) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return key;
-}
-
 // Moves items[order[i]] to place i, one cycle of the permutation at a time,
 // so the list is not copied whole (its pages would all be new memory).
 template <class Items>
@@ -160,7 +140,7 @@ template <class Items, class KeyOf>
 void sort_by_lowercase(Items& items, KeyOf key_of) {
   std::vector<std::string> keys;
   keys.reserve(items.size());
-  for (const auto& item : items) keys.push_back(sort_key(key_of(item)));
+  for (const auto& item : items) keys.push_back(utf8_lower(key_of(item)));
   std::vector<std::size_t> order(items.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });

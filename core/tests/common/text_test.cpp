@@ -1,5 +1,7 @@
 #include "common/text.h"
 
+#include <glib.h>
+
 #include <gtest/gtest.h>
 
 namespace velloran {
@@ -34,6 +36,19 @@ TEST(utf8, replaces_each_bad_sequence_with_one_replacement_character) {
 TEST(utf8, lower_cases_beyond_ascii) {
   // Full case mapping: a final capital sigma becomes the final form ς.
   EXPECT_EQ(utf8_lower("ÉMILE Straße ΣΑΣ"), "émile straße σας");
+}
+
+TEST(utf8, lower_cases_plain_ascii_like_the_case_tables) {
+  // Plain ASCII takes a shortcut; it must agree with full case mapping, and text
+  // with "I" or an invalid byte still goes the long way.
+  const std::string samples[] = {"", "Notes/README.Md", "a-Z_@[`{~ 09", "Index", "BAD\xFF"};
+  for (const std::string& sample : samples) {
+    const std::string valid = make_valid_utf8(sample);
+    char* expected = g_utf8_strdown(valid.data(), static_cast<gssize>(valid.size()));
+    EXPECT_EQ(utf8_lower(sample), expected) << sample;
+    g_free(expected);
+  }
+  EXPECT_EQ(utf8_lower("BAD\xFF"), "bad\xEF\xBF\xBD");
 }
 
 }  // namespace
