@@ -157,6 +157,8 @@ void append_json_string(std::string& out, std::string_view text) {
   }
 }
 
+void append_json_number(std::string& out, std::uint64_t value) { append_integer(out, value); }
+
 void stream_json(const Json& value, const TextSink& sink, std::size_t piece_size) {
   PieceWriter pieces(sink, piece_size);
   write_value(pieces.text(), value, Flusher{&pieces});

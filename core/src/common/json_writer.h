@@ -5,7 +5,10 @@
 // one character at a time. Text that is not valid UTF-8 is written with
 // U+FFFD in place of each bad sequence.
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -50,6 +53,33 @@ class PieceWriter {
   std::size_t piece_size_;
   std::string text_;
 };
+
+/// Appends `value` as a JSON number.
+void append_json_number(std::string& out, std::uint64_t value);
+
+/// Appends a JSON array of `count` items, `append_item(out, i)` writing the
+/// i-th, and hands full pieces to the sink between items, so an answer of
+/// many records is written without building it as a Json value.
+template <class AppendItem>
+void append_json_items(PieceWriter& pieces, std::size_t count, AppendItem&& append_item) {
+  std::string& out = pieces.text();
+  out.push_back('[');
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i > 0) out.push_back(',');
+    append_item(out, i);
+    pieces.end_of_item();
+  }
+  out.push_back(']');
+}
+
+/// The producer that runs `write(value, sink)`; it keeps `value` (which may
+/// hold what cannot be copied, such as open files) until it is dropped.
+template <class Value, class Write>
+JsonProducer json_producer(Value value, Write write) {
+  // std::function needs a copyable callable: the value is shared, not copied.
+  auto shared = std::make_shared<const Value>(std::move(value));
+  return [shared, write](const TextSink& sink) { write(*shared, sink); };
+}
 
 /// The compact JSON text of `value`.
 std::string to_json_text(const Json& value);

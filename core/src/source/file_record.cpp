@@ -71,17 +71,4 @@ FileRecord make_file_record(int folder_fd, std::string_view path, const std::str
   return record;
 }
 
-Json to_json(FileRecord record) {
-  auto text_or_null = [](std::optional<std::string>& text) { return text ? Json(std::move(*text)) : Json(nullptr); };
-  Json json = Json::object();
-  Json::object_t& fields = json.get_ref<Json::object_t&>();
-  fields.reserve(5);
-  fields.emplace_back("path", std::move(record.path));
-  fields.emplace_back("extension", text_or_null(record.extension));
-  fields.emplace_back("sizeBytes", record.size_bytes);
-  fields.emplace_back("modifiedMs", record.modified_ms);
-  fields.emplace_back("content", text_or_null(record.content));
-  return json;
-}
-
 }  // namespace velloran::source

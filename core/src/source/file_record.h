@@ -7,8 +7,6 @@
 #include <string>
 #include <string_view>
 
-#include "common/json.h"
-
 namespace velloran::source {
 
 /// Files larger than this never carry their text.
@@ -38,9 +36,5 @@ bool is_content_eligible(std::string_view name);
 /// `error` is set to the errno and the record is incomplete.
 FileRecord make_file_record(int folder_fd, std::string_view path, const std::string& name, bool include_content,
                             int& error);
-
-/// path, extension, sizeBytes, modifiedMs, content, in that order (the texts
-/// are moved, not copied).
-Json to_json(FileRecord record);
 
 }  // namespace velloran::source

@@ -1,6 +1,7 @@
 #include "source/source_commands.h"
 
 #include "source/source_index.h"
+#include "source/source_index_json.h"
 
 namespace velloran::source {
 
@@ -12,12 +13,14 @@ Result<Json> pick_source_root(const Args&, const CallContext& context) {
 }
 
 // Runs on a pool thread: the walk, the file reads and the git summary all
-// happen here, so the command thread stays free and walks may overlap.
-Result<Json> index_source_root_command(const Args& args, const CallContext&) {
+// happen here, so the command thread stays free and walks may overlap. The
+// whole index is made (or has failed) before any text is written; the text is
+// then written from its records as it is sent.
+Result<JsonProducer> index_source_root_command(const Args& args, const CallContext&) {
   const IndexOptions options{args.boolean("includeContent"), args.boolean("ignoreGitignore")};
   Result<SourceIndex> index = index_source_root(args.string("root"), options);
   if (!index) return std::move(index).take_error();
-  return to_json(std::move(index).value());
+  return source_index_json(std::move(index).value());
 }
 
 }  // namespace
@@ -27,6 +30,7 @@ void register_source_commands(CommandTable& table) {
   table.add({"index_source_root",
              {{"root", ArgType::String}, {"includeContent", ArgType::Boolean}, {"ignoreGitignore", ArgType::Boolean}},
              Placement::Async,
+             nullptr,
              index_source_root_command});
 }
 

@@ -73,22 +73,4 @@ Result<SourceIndex> index_source_root(const std::string& root, IndexOptions opti
   return index;
 }
 
-Json to_json(SourceIndex index) {
-  Json files = Json::array();
-  files.get_ref<Json::array_t&>().reserve(index.files.size());
-  // Each record goes as soon as it is converted, so the answer's memory can
-  // reuse the records' instead of taking fresh pages.
-  for (; !index.files.empty(); index.files.pop_front()) files.push_back(to_json(std::move(index.files.front())));
-  Json json = Json::object();
-  Json::object_t& fields = json.get_ref<Json::object_t&>();
-  // Room for every key up front: the fields' storage holds const keys, so
-  // growing it would copy the whole file list rather than move it.
-  fields.reserve(4);
-  fields.emplace_back("root", std::move(index.root));
-  fields.emplace_back("files", std::move(files));
-  fields.emplace_back("git", git::to_json(index.git));
-  fields.emplace_back("indexedAtMs", index.indexed_at_ms);
-  return json;
-}
-
 }  // namespace velloran::source

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "common/json.h"
 #include "common/result.h"
 #include "git/repo_status.h"
 #include "source/file_record.h"
@@ -33,8 +32,5 @@ Result<SourceIndex> index_source_root(const std::string& root, IndexOptions opti
 /// The records ordered by their lower-cased path, byte-wise; records whose
 /// keys are equal (paths differing only in case) keep their walk order.
 std::deque<FileRecord> sorted_by_lowercase_path(std::deque<FileRecord> files);
-
-/// root, files, git, indexedAtMs, in that order (the texts are moved, not copied).
-Json to_json(SourceIndex index);
 
 }  // namespace velloran::source

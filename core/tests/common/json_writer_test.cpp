@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace velloran {
@@ -75,6 +78,39 @@ TEST(json_writer, piece_writer_hands_on_whole_items_once_past_the_piece_size) {
   writer.finish();
   writer.finish();  // nothing left: hands on nothing
   EXPECT_EQ(pieces, (std::vector<std::string>{"123456789abc", "de"}));
+}
+
+TEST(json_writer, appends_numbers_as_the_reference_writer_does) {
+  for (const std::uint64_t value : {std::uint64_t{0}, std::uint64_t{7}, std::uint64_t{1700000000123},
+                                    std::uint64_t{18446744073709551615ull}}) {
+    std::string out = "[";
+    append_json_number(out, value);
+    EXPECT_EQ(out, "[" + Json(value).dump());
+  }
+}
+
+TEST(json_writer, items_are_written_as_an_array_and_handed_on_between_items) {
+  const std::vector<std::string> items = {"ab", "cd", "ef", "gh"};
+  std::vector<std::string> pieces;
+  PieceWriter writer([&](std::string_view piece) { pieces.emplace_back(piece); }, 5);
+  append_json_items(writer, items.size(), [&](std::string& out, std::size_t i) { append_json_string(out, items[i]); });
+  writer.finish();
+  EXPECT_EQ(pieces, (std::vector<std::string>{R"(["ab")", R"(,"cd")", R"(,"ef")", R"(,"gh")", "]"}));
+
+  std::string empty;
+  PieceWriter none([&](std::string_view piece) { empty += piece; });
+  append_json_items(none, 0, [](std::string&, std::size_t) { FAIL() << "no item to write"; });
+  none.finish();
+  EXPECT_EQ(empty, "[]");
+}
+
+TEST(json_writer, a_producer_keeps_a_value_that_cannot_be_copied_and_writes_it) {
+  auto write = [](const std::unique_ptr<std::string>& text, const TextSink& sink) { sink(*text); };
+  const JsonProducer producer = json_producer(std::make_unique<std::string>("[1,2]"), write);
+  const JsonProducer copy = producer;  // as a reply is passed on
+  std::string out;
+  copy([&](std::string_view piece) { out += piece; });
+  EXPECT_EQ(out, "[1,2]");
 }
 
 }  // namespace

@@ -81,21 +81,23 @@ TEST_F(SourceCommandsTest, index_source_root_answers_the_record) {
   tmp_.write(".gitignore", "*.log\n");
   const Reply reply = call("index_source_root", index_args(tmp_.str(), true, false));
   ASSERT_TRUE(reply.ok) << reply.error;
-  EXPECT_EQ(reply.value["root"], tmp_.str());
-  ASSERT_EQ(reply.value["files"].size(), 2u);
-  EXPECT_EQ(reply.value["files"][1]["path"], "src/a.ts");
-  EXPECT_EQ(reply.value["files"][1]["content"], "export {}\n");
-  EXPECT_EQ(reply.value["git"]["summary"], "Not a git repository");
+  const Json answer = Json::parse(result_text(reply));
+  EXPECT_EQ(answer["root"], tmp_.str());
+  ASSERT_EQ(answer["files"].size(), 2u);
+  EXPECT_EQ(answer["files"][1]["path"], "src/a.ts");
+  EXPECT_EQ(answer["files"][1]["content"], "export {}\n");
+  EXPECT_EQ(answer["git"]["summary"], "Not a git repository");
 
   const Reply everything = call("index_source_root", index_args(tmp_.str(), false, true));
   ASSERT_TRUE(everything.ok) << everything.error;
-  EXPECT_EQ(everything.value["files"].size(), 3u);
+  EXPECT_EQ(Json::parse(result_text(everything))["files"].size(), 3u);
 }
 
 TEST_F(SourceCommandsTest, index_source_root_fails_with_the_bare_message) {
   const Reply reply = call("index_source_root", index_args(tmp_.str() + "/nothing", false, false));
   EXPECT_FALSE(reply.ok);
   EXPECT_EQ(reply.error, "source root is not a directory");
+  EXPECT_FALSE(reply.text);  // decided before any text is written
 }
 
 }  // namespace

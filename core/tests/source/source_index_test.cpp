@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "platform/clock.h"
-#include "platform/files.h"
 #include "platform/syscalls.h"
 #include "source/lower_case.h"
 #include "source/source_index.h"
@@ -79,20 +78,6 @@ TEST_F(SourceIndexTest, an_empty_folder_has_no_files_and_no_repository) {
   EXPECT_FALSE(made.git.is_repo);
   EXPECT_EQ(made.git.signature(), "not-a-git-repo");
   EXPECT_GE(made.indexed_at_ms, before);
-}
-
-TEST_F(SourceIndexTest, the_record_keeps_the_root_as_given_and_its_keys_in_order) {
-  tmp_.write("src/a.ts", "let a = 1;\n");
-  const std::string root = tmp_.str() + "/./";
-  const Json json = to_json(index(root));
-  std::vector<std::string> keys;
-  for (const auto& [key, value] : json.items()) keys.push_back(key);
-  EXPECT_EQ(keys, (Paths{"root", "files", "git", "indexedAtMs"}));
-  EXPECT_EQ(json["root"], root);
-  EXPECT_EQ(json["files"][0].dump(), R"({"path":"src/a.ts","extension":"ts","sizeBytes":11,"modifiedMs":)" +
-                                         std::to_string(platform::modified_ms(tmp_.path() / "src/a.ts")) +
-                                         R"(,"content":null})");
-  EXPECT_EQ(json["git"]["isRepo"], false);
 }
 
 TEST_F(SourceIndexTest, hidden_folders_are_walked_but_tool_folders_are_pruned) {
