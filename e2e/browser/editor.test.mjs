@@ -64,6 +64,25 @@ function storedContent(page, title) {
   return page.evaluate((title) => JSON.parse(localStorage.getItem('velloran.notes')).find((n) => n.title === title).content, title);
 }
 
+/** Checks the note's cached text against `expected` (a string or a pattern). Typing reaches
+ *  the cache when the keys pause, so the check waits a little for it first. */
+async function assertCached(page, title, expected) {
+  const wanted = expected instanceof RegExp ? { source: expected.source, flags: expected.flags } : { text: expected };
+  await page
+    .waitForFunction(
+      ([title, wanted]) => {
+        const note = JSON.parse(localStorage.getItem('velloran.notes')).find((n) => n.title === title);
+        return wanted.text !== undefined ? note?.content === wanted.text : new RegExp(wanted.source, wanted.flags).test(note?.content ?? '');
+      },
+      [title, wanted],
+      { timeout: 3000 },
+    )
+    .catch(() => {});
+  const content = await storedContent(page, title);
+  if (expected instanceof RegExp) assert.match(content, expected);
+  else assert.equal(content, expected);
+}
+
 /** Distance in pixels from the top of a scrolling container to an element inside it. */
 function offsetInView(page, container, element) {
   return page.evaluate(
@@ -90,7 +109,7 @@ test('typing updates the note and its preview, also in the drawer while previewi
   await page.click('.cm-content .cm-line >> nth=0');
   await page.keyboard.press('End');
   await page.keyboard.type(' today');
-  assert.match(await storedContent(page, 'Plan'), /^# Plan today\n/);
+  await assertCached(page, 'Plan', /^# Plan today\n/);
 
   await page.click('[role=tab][title="Preview"]');
   assert.equal(await page.textContent('article.preview h1'), 'Plan today');
@@ -113,7 +132,7 @@ test('the toolbar formats the selection of the editor that is showing', async ()
   await page.click('.cm-content');
   await page.keyboard.press('Control+A');
   await page.click('.markdownToolButton[title="Bullet list"]');
-  assert.equal(await storedContent(page, 'Scratch'), '- first\n- Text\n- third');
+  await assertCached(page, 'Scratch', '- first\n- Text\n- third');
 
   await page.keyboard.press('Control+End');
   await page.keyboard.press('Enter');
@@ -121,13 +140,13 @@ test('the toolbar formats the selection of the editor that is showing', async ()
   await page.keyboard.type('loud');
   await page.keyboard.press('Control+Home');
   await page.click('.markdownToolButton[title="Heading 2"]');
-  assert.equal(await storedContent(page, 'Scratch'), '## - first\n- Text\n- third\n- **loud**');
+  await assertCached(page, 'Scratch', '## - first\n- Text\n- third\n- **loud**');
 
   await page.click('[role=tab][title="Preview"]');
   await page.click('.previewSourceDrawer .cm-line >> nth=0');
   await page.click('.markdownToolButton[title="Heading 1"]');
   await page.waitForFunction(() => document.querySelector('article.preview h1')?.textContent === '- first');
-  assert.equal(await storedContent(page, 'Scratch'), '# - first\n- Text\n- third\n- **loud**');
+  await assertCached(page, 'Scratch', '# - first\n- Text\n- third\n- **loud**');
   await close();
 });
 
