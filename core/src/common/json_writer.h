@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "common/json.h"
 
@@ -34,6 +35,10 @@ void append_json_string(std::string& out, std::string_view text);
 /// Writes the compact JSON text of `value` through `sink` in pieces of about
 /// `piece_size` bytes, so a large answer never sits whole in memory twice.
 void stream_json(const Json& value, const TextSink& sink, std::size_t piece_size = 1 << 20);
+
+/// The piece size for answers streamed record by record: few writes, and a
+/// buffer small enough that touching its pages for the first time costs little.
+inline constexpr std::size_t kRecordPieceSize = 256 * 1024;
 
 /// Text gathered in one buffer and handed to a sink in pieces of about
 /// `piece_size` bytes, so that the sink sees few large writes.

@@ -6,10 +6,6 @@ namespace velloran::source {
 
 namespace {
 
-// Pieces of a quarter megabyte: few writes, and a buffer small enough that
-// touching its pages for the first time costs little.
-constexpr std::size_t kPieceSize = 256 * 1024;
-
 void append_text_or_null(std::string& out, const std::optional<std::string>& text) {
   if (text) {
     append_json_string(out, *text);
@@ -19,7 +15,7 @@ void append_text_or_null(std::string& out, const std::optional<std::string>& tex
 }
 
 void write_source_index(const SourceIndex& index, const TextSink& sink) {
-  PieceWriter pieces(sink, kPieceSize);
+  PieceWriter pieces(sink, kRecordPieceSize);
   std::string& out = pieces.text();
   out += "{\"root\":";
   append_json_string(out, index.root);
