@@ -50,9 +50,12 @@ gboolean on_command(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
   AppWindow* window = context->windows->find(context->view);
   const std::string label = window ? window->label : "";
   Json args = message.contains("args") ? message["args"] : Json(nullptr);
-  context->dispatcher->dispatch(label, message["cmd"].get<std::string>(), std::move(args), [pending](Reply answer) {
+  context->dispatcher->dispatch(label, message["cmd"].get<std::string>(), std::move(args), [pending](Reply answer) mutable {
     std::string text = answer.ok ? result_text(answer) : "";
-    post_to_main([pending, ok = answer.ok, text = std::move(text), error = std::move(answer.error)] {
+    // The reply and the JS context may only be released on the main thread, so this
+    // reference is handed over, not copied: a copy dropped last on the command thread
+    // would finalise them there.
+    post_to_main([pending = std::move(pending), ok = answer.ok, text = std::move(text), error = std::move(answer.error)] {
       ok ? pending->resolve(text) : pending->reject(error);
     });
   });
