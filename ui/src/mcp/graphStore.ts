@@ -1,7 +1,7 @@
 // The graph artifact in `.velloran/` read back into a graph, with the indexes the tools use.
 // It is read again only when `graph.json` changed.
 
-import type { EdgeType, GraphEdge, GraphNode, KnowledgeGraph, NodeLinkLink, NodeLinkNode, NodeType, Provenance } from '../graph';
+import type { EdgeType, GraphEdge, GraphStats, GraphNode, KnowledgeGraph, NodeLinkLink, NodeLinkNode, NodeType, Provenance } from '../graph';
 import { ToolError } from './errors';
 import type { VaultFs } from './vaultFs';
 import fs from 'node:fs';
@@ -26,11 +26,23 @@ interface ArtifactHeader {
   generatedAt?: string;
   sourceRoot?: string | null;
   format?: string;
-  graph?: { chunks?: { path: string }[]; nodes?: NodeLinkNode[]; links?: NodeLinkLink[] };
+  stats?: GraphStats;
+  graph?: { chunks?: { path: string; kind?: string; group?: string }[]; nodes?: NodeLinkNode[]; links?: NodeLinkLink[] };
+}
+
+/** What graph_stats needs: the manifest's facts and the notes the graph holds. */
+export interface ArtifactSummary {
+  kind: 'chunked' | 'index';
+  generatedAt: number;
+  sourceRoot: string | null;
+  stats: GraphStats | null;
+  /** The note ids of the graph's note nodes. */
+  noteIds: Set<string>;
 }
 
 export class GraphStore {
   private loaded: { stamp: string; graph: LoadedGraph } | null = null;
+  private summarised: { stamp: string; summary: ArtifactSummary } | null = null;
 
   constructor(private readonly files: VaultFs) {}
 
@@ -44,6 +56,32 @@ export class GraphStore {
     return graph;
   }
 
+  /**
+   * The artifact's manifest facts and note ids, without reading the whole graph: of a chunked
+   * artifact only the vault's node chunks are read. Null when the vault has no artifact.
+   */
+  summary(): ArtifactSummary | null {
+    const stamp = this.stamp();
+    if (stamp === null) return null;
+    if (this.summarised?.stamp === stamp) return this.summarised.summary;
+    const loaded = this.loaded?.stamp === stamp ? this.loaded.graph : null;
+    const header = this.header();
+    const noteIds = new Set<string>();
+    if (loaded) {
+      for (const node of loaded.graph.nodes) if (node.noteId) noteIds.add(node.noteId);
+    } else if (header.format === 'velloran.graph.manifest') {
+      for (const chunk of header.graph?.chunks ?? []) {
+        if (chunk.kind !== 'nodes' || chunk.group !== 'vault') continue;
+        for (const node of this.chunk(chunk.path).nodes ?? []) if (node.note_id) noteIds.add(node.note_id);
+      }
+    } else {
+      for (const node of header.graph?.nodes ?? []) if (node.note_id) noteIds.add(node.note_id);
+    }
+    const summary = { ...facts(header), stats: header.stats ?? null, noteIds };
+    this.summarised = { stamp, summary };
+    return summary;
+  }
+
   /** The artifact's graph; a tool error when there is none. */
   require(): LoadedGraph {
     const graph = this.load();
@@ -54,6 +92,7 @@ export class GraphStore {
   /** Drops the graph read last (after this server rewrote the artifact). */
   invalidate(): void {
     this.loaded = null;
+    this.summarised = null;
   }
 
   private stamp(): string | null {
@@ -65,18 +104,22 @@ export class GraphStore {
     }
   }
 
+  private header(): ArtifactHeader {
+    return parseJson<ArtifactHeader>(this.files.readText(ARTIFACT_PATH), ARTIFACT_PATH);
+  }
+
+  private chunk(chunkPath: string): { nodes?: NodeLinkNode[]; links?: NodeLinkLink[] } {
+    if (!CHUNK_PATH.test(chunkPath)) throw new ToolError(`graph artifact lists a bad chunk path: ${chunkPath}`);
+    return parseJson(this.files.readText(`.velloran/${chunkPath}`), chunkPath);
+  }
+
   private read(): LoadedGraph {
-    const header = parseJson<ArtifactHeader>(this.files.readText(ARTIFACT_PATH), ARTIFACT_PATH);
+    const header = this.header();
     const nodes: NodeLinkNode[] = [];
     const links: NodeLinkLink[] = [];
-    const chunked = header.format === 'velloran.graph.manifest';
-    if (chunked) {
+    if (header.format === 'velloran.graph.manifest') {
       for (const chunk of header.graph?.chunks ?? []) {
-        if (!CHUNK_PATH.test(chunk.path)) throw new ToolError(`graph artifact lists a bad chunk path: ${chunk.path}`);
-        const body = parseJson<{ nodes?: NodeLinkNode[]; links?: NodeLinkLink[] }>(
-          this.files.readText(`.velloran/${chunk.path}`),
-          chunk.path,
-        );
+        const body = this.chunk(chunk.path);
         for (const node of body.nodes ?? []) nodes.push(node);
         for (const link of body.links ?? []) links.push(link);
       }
@@ -85,15 +128,17 @@ export class GraphStore {
       links.push(...(header.graph?.links ?? []));
     }
     const graph = { nodes: nodes.map(fromNodeRecord), edges: links.map(fromLinkRecord) };
-    const generatedAt = Date.parse(header.generatedAt ?? '');
-    return {
-      graph,
-      generatedAt: Number.isNaN(generatedAt) ? 0 : generatedAt,
-      kind: chunked ? 'chunked' : 'index',
-      sourceRoot: header.sourceRoot ?? null,
-      ...indexes(graph),
-    };
+    return { graph, ...facts(header), ...indexes(graph) };
   }
+}
+
+function facts(header: ArtifactHeader): Pick<ArtifactSummary, 'kind' | 'generatedAt' | 'sourceRoot'> {
+  const generatedAt = Date.parse(header.generatedAt ?? '');
+  return {
+    kind: header.format === 'velloran.graph.manifest' ? 'chunked' : 'index',
+    generatedAt: Number.isNaN(generatedAt) ? 0 : generatedAt,
+    sourceRoot: header.sourceRoot ?? null,
+  };
 }
 
 function parseJson<T>(text: string, name: string): T {

@@ -4,14 +4,40 @@
 
 import fs from 'node:fs';
 import path from 'node:path';
-import { isWithin } from './vaultFs';
+import { decodeUtf8, isWithin } from './vaultFs';
 
-export interface ListedNote {
-  path: string;
-  title: string;
-  content: string;
-  modifiedMs: number;
-  size: number;
+/**
+ * A listed note. Its text is read when first asked for and kept while the file's size and time
+ * stay the same, so listing a large vault costs a walk, not a read of every note.
+ */
+export class ListedNote {
+  private text: string | null = null;
+  private lowered: string | null = null;
+
+  constructor(
+    readonly path: string,
+    readonly title: string,
+    readonly modifiedMs: number,
+    readonly size: number,
+    private readonly file: string,
+  ) {}
+
+  /** The note's text; "" when it cannot be read or is not UTF-8, as in the native listing. */
+  get content(): string {
+    if (this.text === null) {
+      try {
+        this.text = decodeUtf8(fs.readFileSync(this.file));
+      } catch {
+        this.text = '';
+      }
+    }
+    return this.text;
+  }
+
+  /** The text lower-cased, for searches. */
+  get lower(): string {
+    return (this.lowered ??= this.content.toLowerCase());
+  }
 }
 
 const SKIPPED = new Set(['attachments', 'node_modules']);
@@ -86,12 +112,6 @@ export class NoteListing {
     const modifiedMs = Math.max(0, Math.floor(info.mtimeMs));
     const cached = this.cache.get(relative);
     if (cached && cached.modifiedMs === modifiedMs && cached.size === info.size) return cached;
-    let content = '';
-    try {
-      content = new TextDecoder('utf-8', { fatal: true, ignoreBOM: true }).decode(fs.readFileSync(full));
-    } catch {
-      // Unreadable or not UTF-8: listed with empty content, as the native listing does.
-    }
-    return { path: relative, title: noteTitle(name), content, modifiedMs, size: info.size };
+    return new ListedNote(relative, noteTitle(name), modifiedMs, info.size, full);
   }
 }

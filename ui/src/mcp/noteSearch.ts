@@ -35,7 +35,7 @@ export function searchNotes(notes: readonly ListedNote[], query: string, tag?: s
   const hits: SearchHit[] = [];
   for (const note of notes) {
     const title = note.title.toLowerCase();
-    const text = note.content.toLowerCase();
+    const text = note.lower;
     if (!words.every((word) => title.includes(word) || text.includes(word))) continue;
     const noteTags = tags.length > 0 || words.length > 0 ? extractTags(note.content) : [];
     const lowerTags = noteTags.map((t) => t.toLowerCase());

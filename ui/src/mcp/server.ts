@@ -4,7 +4,7 @@ import { McpServer, ResourceTemplate } from '@modelcontextprotocol/sdk/server/mc
 import { z } from 'zod';
 import { APP_VERSION } from '../workspace/agents/version';
 import { reasonOf, ToolError } from './errors';
-import { GraphStore, type LoadedGraph } from './graphStore';
+import { GraphStore, type ArtifactSummary, type LoadedGraph } from './graphStore';
 import { compactNode, explainEdge, getNeighbors, getNode, impactOf, queryGraph, shortestPath, statsOf } from './graphTools';
 import type { ListedNote } from './noteListing';
 import { searchNotes } from './noteSearch';
@@ -77,17 +77,17 @@ export function createServer(config: ServerConfig): McpServer {
   const noteList = () => notes.list();
 
   tool('graph_stats', 'Counts of the graph artifact (.velloran/graph.json), its age, and `stale`: true when a note changed after it was generated or there is none.', {}, () => {
-    const loaded = graphs.load();
+    const summary = graphs.summary();
     const listed = noteList();
-    if (loaded === null) return { artifact: null, stale: true, notes: listed.length };
+    if (summary === null) return { artifact: null, stale: true, notes: listed.length };
     return {
-      artifact: loaded.kind,
-      ...statsOf(loaded),
-      generatedAt: new Date(loaded.generatedAt).toISOString(),
-      ageMs: Math.max(0, now() - loaded.generatedAt),
-      stale: isStale(loaded, listed),
+      artifact: summary.kind,
+      ...(summary.stats ?? statsOf(graphs.require())),
+      generatedAt: new Date(summary.generatedAt).toISOString(),
+      ageMs: Math.max(0, now() - summary.generatedAt),
+      stale: isStale(summary, listed),
       notes: listed.length,
-      sourceRoot: loaded.sourceRoot,
+      sourceRoot: summary.sourceRoot,
     };
   });
 
@@ -240,11 +240,9 @@ function noteUri(path: string): string {
 }
 
 /** True when a note changed after the artifact was made, or the notes are not those it holds. */
-export function isStale(loaded: LoadedGraph, listed: readonly ListedNote[]): boolean {
-  const inGraph = new Set<string>();
-  for (const node of loaded.graph.nodes) if (node.noteId) inGraph.add(node.noteId);
-  if (inGraph.size !== listed.length) return true;
-  return listed.some((note) => note.modifiedMs > loaded.generatedAt || !inGraph.has(note.path));
+export function isStale(summary: ArtifactSummary, listed: readonly ListedNote[]): boolean {
+  if (summary.noteIds.size !== listed.length) return true;
+  return listed.some((note) => note.modifiedMs > summary.generatedAt || !summary.noteIds.has(note.path));
 }
 
 const SYMBOL_TYPES = new Set(['symbol', 'component']);

@@ -5,6 +5,7 @@
 // /proc/self/fd) with O_NOFOLLOW on the last component, so no link swapped in between the
 // check and the action can lead out of the vault.
 
+import * as buffer from 'node:buffer';
 import fs from 'node:fs';
 import path from 'node:path';
 import { codeOf, PATH_ESCAPES, ToolError } from './errors';
@@ -265,9 +266,15 @@ function writeThroughTemporary(target: Target, content: string, mode: number | n
 }
 
 const decoder = new TextDecoder('utf-8', { fatal: true, ignoreBOM: true });
+// The validator of newer Node versions is several times faster than a fatal decoder.
+const isUtf8 = (buffer as { isUtf8?: (bytes: Uint8Array) => boolean }).isUtf8;
 
 /** The bytes as text; text that is not valid UTF-8 is refused, as the native reader does. */
-export function decodeUtf8(bytes: Uint8Array): string {
+export function decodeUtf8(bytes: Buffer): string {
+  if (isUtf8) {
+    if (!isUtf8(bytes)) throw new ToolError('file is not valid UTF-8');
+    return bytes.toString('utf8');
+  }
   try {
     return decoder.decode(bytes);
   } catch {
