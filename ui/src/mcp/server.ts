@@ -75,6 +75,7 @@ export function createServer(config: ServerConfig): McpServer {
   };
 
   const noteList = () => notes.list();
+  let rebuilding: Promise<unknown> = Promise.resolve();
 
   tool('graph_stats', 'Counts of the graph artifact (.velloran/graph.json), its age, and `stale`: true when a note changed after it was generated or there is none.', {}, () => {
     const summary = graphs.summary();
@@ -199,10 +200,11 @@ export function createServer(config: ServerConfig): McpServer {
     'rebuild_graph',
     'Rebuilds .velloran/graph.json from the notes and the source root with the app\'s own graph builder.',
     {},
-    async () => {
-      const result = await rebuildGraph({ notes, vaultPath: config.vault, sourceRoot: config.project, runner: config.runner, now });
-      graphs.invalidate();
-      return result;
+    () => {
+      // Two rebuilds at once would write their chunks into one folder: each waits for the last.
+      const run = rebuilding.then(() => rebuildGraph({ notes, vaultPath: config.vault, sourceRoot: config.project, runner: config.runner, now }));
+      rebuilding = run.catch(() => undefined);
+      return run.finally(() => graphs.invalidate());
     },
   );
 

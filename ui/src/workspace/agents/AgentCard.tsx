@@ -9,12 +9,8 @@ export function AgentCard() {
   const store = useStore();
   const { agents } = store;
   const { status, busy, settingsNotice } = useAgentState(agents);
-  // The summary reads the vault, the source root, the notes and the graph size.
-  useWorkspace((state) => state.vaultPath);
-  useWorkspace((state) => state.sourceRoot);
-  useWorkspace((state) => state.notes.length);
-  useWorkspace((state) => state.graphCounts?.total ?? 0);
-  useWorkspace((state) => state.mcp);
+  // A text, so the card renders again only when the line itself changes.
+  const summary = useWorkspace(() => agents.summary());
   const desktop = useWorkspace((state) => state.desktop);
   useEffect(() => void agents.refreshStatus(), [agents]);
   const canMerge = status !== null && status.rootHasFile && !status.rootManaged;
@@ -24,7 +20,7 @@ export function AgentCard() {
         <Bot size={15} aria-hidden="true" />
         <h2>Agents</h2>
       </div>
-      <p className="graphCardCounts agentSummary">{settingsSummary(agents.summary(), status)}</p>
+      <p className="graphCardCounts agentSummary">{settingsSummary(summary, status)}</p>
       {status && <p className="graphCardCounts agentStatus">{status.label}</p>}
       <div className="agentButtons">
         <button type="button" className="secondaryButton" disabled={busy || !desktop} onClick={() => void store.ensureAgentContract()}>
