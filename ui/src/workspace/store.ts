@@ -368,6 +368,8 @@ export class WorkspaceStore {
     const begin = this.deps.trace?.begin();
     this.applyListing(...listing);
     if (begin !== undefined) this.deps.trace?.end('listing-refresh', begin);
+    // An outside change may have written or removed a contract file.
+    void this.agents.refreshStatus();
   }
 
   /**

@@ -56,6 +56,16 @@ describe('contract actions in the workspace', () => {
     expect(store.agents.getState()).toMatchObject({ settingsNotice: 'Appended Velloran section to existing AGENTS.md', status: { kind: 'root_managed_and_fallback' } });
   });
 
+  it('a contract file changed outside the app is seen when the vault reports the change', async () => {
+    const core = coreWith();
+    const { store } = await openedVault(core, VAULT);
+    expect(store.agents.getState().status?.kind).toBe('missing');
+    core.files.set('AGENTS.md', '# Mine\n');
+    core.emitChange();
+    await settle();
+    expect(store.agents.getState().status?.kind).toBe('root_foreign');
+  });
+
   it('a failed write shows the failure, logs it and clears the busy flag', async () => {
     const core = coreWith();
     const { store, logs, clock } = await openedVault(core, VAULT);
