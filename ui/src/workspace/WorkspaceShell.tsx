@@ -1,3 +1,4 @@
+import { AgentCard } from './agents/AgentCard';
 import { DialogStack } from './DialogStack';
 import { GraphCard } from './GraphCard';
 import { useWorkspacePanels } from './panels';
@@ -36,6 +37,7 @@ export function WorkspaceShell({ prompts }: { prompts: PromptService }) {
         <StatusBar />
         <aside className="inspector" aria-label="Inspector">
           <GraphCard />
+          <AgentCard />
           {panels.inspectorPanels}
         </aside>
       </main>

@@ -13,6 +13,7 @@ import { IDLE_SOURCE, type SourceAttach, type SourceStatus } from './sourceAttac
 import { isThemeName, DEFAULT_THEME, type ThemeName } from './themes';
 import { WorkspaceStorage, type KeyValueStore } from './webStorage';
 import { NoteOperations } from './noteOperations';
+import { AgentOperations, APP_VERSION } from './agents';
 
 export const SETTINGS_QUIET_MS = 200;
 /** Typing rewrites the web-storage notes cache once the keys pause: serialising every note on
@@ -100,6 +101,7 @@ const CLOSED_DIALOGS: DialogFlags = { sync: false, settings: false, setup: false
 export class WorkspaceStore {
   readonly saves: SavePipeline;
   readonly notesOps: NoteOperations;
+  readonly agents: AgentOperations;
   private state: WorkspaceState;
   private readonly storage: WorkspaceStorage;
   private readonly listeners = new Set<Listener>();
@@ -166,6 +168,16 @@ export class WorkspaceStore {
       flushSaves: () => this.flushSaves(),
       reopenVault: () => this.reopenVault(),
     });
+    this.agents = new AgentOperations({
+      ...deps,
+      writeClipboard: (text) => deps.ui.writeClipboard(text),
+      version: APP_VERSION,
+      workspace: () => this.state,
+      openSetup: () => this.setSetupOpen(true),
+      applyNoteRecords: (vault, records) => {
+        if (vault === this.state.vaultPath) this.applyListing(records, [...this.state.folders]);
+      },
+    });
   }
 
   getState = (): WorkspaceState => this.state;
@@ -209,6 +221,7 @@ export class WorkspaceStore {
 
   /** Stops listening to the core and to the source pipeline. */
   dispose(): void {
+    this.agents.dispose();
     this.unlistenVault?.();
     this.unlistenSource?.();
     this.settingsTimer.cancel();
@@ -355,6 +368,8 @@ export class WorkspaceStore {
     const begin = this.deps.trace?.begin();
     this.applyListing(...listing);
     if (begin !== undefined) this.deps.trace?.end('listing-refresh', begin);
+    // An outside change may have written or removed a contract file.
+    void this.agents.refreshStatus();
   }
 
   /**
@@ -536,6 +551,9 @@ export class WorkspaceStore {
   addNote = (): Promise<void> => this.notesOps.addNote();
   startRename = (): void => this.notesOps.startRename();
   deleteActiveNote = (): Promise<void> => this.notesOps.deleteActiveNote();
+  copyMcpConfig = (): Promise<void> => this.agents.copyMcpConfig();
+  ensureAgentContract = (): Promise<void> => this.agents.ensureAgentContract();
+  mergeAgentContract = (): Promise<void> => this.agents.mergeAgentContract();
 
   setDialog(name: DialogName, open: boolean): void {
     if (this.state.dialogs[name] === open) return;
@@ -569,7 +587,10 @@ export class WorkspaceStore {
       this.deps.ui.setThemeAttribute(after.theme);
       this.storage.writeTheme(after.theme);
     }
-    if (before.vaultPath !== after.vaultPath) this.showWindowTitle();
+    if (before.vaultPath !== after.vaultPath) {
+      this.showWindowTitle();
+      void this.agents.refreshStatus();
+    }
     const appStateChanged = before.vaultPath !== after.vaultPath || before.theme !== after.theme;
     if (after.restored && (appStateChanged || !before.restored)) this.saveAppState();
     if (after.restored && !before.restored) this.checkFirstRun();
