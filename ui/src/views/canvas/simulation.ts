@@ -102,6 +102,7 @@ export class ForceSimulation {
   tick(): { ran: boolean; commitDue: boolean } {
     if (this.count === 0 || !this.heat.running) return { ran: false, commitDue: false };
     const n = this.count;
+    this.rescueLostNodes();
     this.tree.build(this.x, this.y, n);
     this.tree.applyRepulsion(this.x, this.y, this.vx, this.vy, n);
     this.applySprings();
@@ -210,17 +211,26 @@ export class ForceSimulation {
     }
   }
 
+  /**
+   * Places a node whose position is not finite at a random point near the origin, before any
+   * force is summed: one such node would otherwise spread NaN through the quadtree to all others.
+   */
+  private rescueLostNodes(): void {
+    const { x, y, vx, vy } = this;
+    for (let i = 0; i < this.count; i += 1) {
+      if (Number.isFinite(x[i]) && Number.isFinite(y[i])) continue;
+      x[i] = (this.random() * 2 - 1) * RESCUE_SPREAD;
+      y[i] = (this.random() * 2 - 1) * RESCUE_SPREAD;
+      vx[i] = 0;
+      vy[i] = 0;
+    }
+  }
+
   private integrate(): void {
     const { x, y, vx, vy, pinned, pinX, pinY } = this;
     const alpha = this.heat.alpha;
     const limitSquared = SPEED_LIMIT * SPEED_LIMIT;
     for (let i = 0; i < this.count; i += 1) {
-      if (!Number.isFinite(x[i]) || !Number.isFinite(y[i])) {
-        x[i] = (this.random() * 2 - 1) * RESCUE_SPREAD;
-        y[i] = (this.random() * 2 - 1) * RESCUE_SPREAD;
-        vx[i] = 0;
-        vy[i] = 0;
-      }
       let ux = vx[i] - ORIGIN_PULL * x[i];
       let uy = vy[i] - ORIGIN_PULL * y[i];
       if (pinned[i]) {
