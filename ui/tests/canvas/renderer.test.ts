@@ -6,6 +6,7 @@ import { graph } from '../graph/fixtures';
 import { ManualClock } from '../support/manualClock';
 
 interface Stroke {
+  segments: number;
   colour: string;
   width: number;
   alpha: number;
@@ -28,19 +29,26 @@ interface Label {
   y: number;
 }
 
-/** A context that records what was drawn: one entry per edge line, node circle and label. */
+/** A context that records what was drawn: one entry per stroke of edge lines, node circle and label. */
 function recordingContext() {
   const state = { strokeStyle: '', fillStyle: '', lineWidth: 1, globalAlpha: 1, font: '', textAlign: '', textBaseline: '', lineJoin: '' };
   const drawn = { lines: [] as Stroke[], circles: [] as Circle[], labels: [] as Label[], transform: [] as number[] };
   let dash: number[] = [];
   let path: 'line' | 'circle' | null = null;
+  let segments = 0;
   let circle = { x: 0, y: 0, r: 0 };
   const ctx = {
     ...state,
     setTransform: (...values: number[]) => void (drawn.transform = values),
     clearRect: () => {},
-    beginPath: () => void (path = null),
-    moveTo: () => void (path = 'line'),
+    beginPath: () => {
+      path = null;
+      segments = 0;
+    },
+    moveTo: () => {
+      path = 'line';
+      segments += 1;
+    },
     lineTo: () => {},
     arc: (x: number, y: number, r: number) => {
       path = 'circle';
@@ -51,7 +59,7 @@ function recordingContext() {
       drawn.circles.push({ ...circle, fill: ctx.fillStyle, outline: '', outlineWidth: 0, alpha: ctx.globalAlpha });
     },
     stroke: () => {
-      if (path === 'line') drawn.lines.push({ colour: ctx.strokeStyle, width: ctx.lineWidth, alpha: ctx.globalAlpha, dashed: dash.length > 0 });
+      if (path === 'line') drawn.lines.push({ segments, colour: ctx.strokeStyle, width: ctx.lineWidth, alpha: ctx.globalAlpha, dashed: dash.length > 0 });
       else Object.assign(drawn.circles[drawn.circles.length - 1], { outline: ctx.strokeStyle, outlineWidth: ctx.lineWidth });
     },
     strokeText: () => {},
@@ -80,13 +88,24 @@ describe('drawing', () => {
     const drawn = draw({}, 2);
     expect(drawn.transform).toEqual([2, 0, 0, 2, 0, 0]);
     expect(drawn.lines).toEqual([
-      { colour: '#94a0b5', width: 1.4, alpha: 0.5, dashed: false },
-      { colour: '#94a0b5', width: 1, alpha: 0.28, dashed: true },
+      { segments: 1, colour: '#94a0b5', width: 1.4, alpha: 0.5, dashed: false },
+      { segments: 1, colour: '#94a0b5', width: 1, alpha: 0.28, dashed: true },
     ]);
     expect(drawn.circles.map((c) => [c.fill, c.outline, c.outlineWidth, c.alpha])).toEqual(
       Array(4).fill(['#4E79A7', '#0a0e16', 1.4, 1]),
     );
     expect(drawn.labels).toEqual([]);
+  });
+
+  it('strokes a run of edges of one style at once, in model order', () => {
+    const scene = new GraphScene({ graph: graph('note:a>note:b note:b>note:c note:c>note:d|calls|inferred note:d>note:a') }, new ManualClock());
+    const { ctx, drawn } = recordingContext();
+    drawScene(ctx, scene, 1);
+    expect(drawn.lines.map((l) => [l.segments, l.dashed])).toEqual([
+      [2, false],
+      [1, true],
+      [1, false],
+    ]);
   });
 
   it('around a selected node dims the rest, marks its edges and outlines it in the accent colour', () => {

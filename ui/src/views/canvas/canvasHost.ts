@@ -25,6 +25,8 @@ export class CanvasGraphHost {
   private readonly context: CanvasRenderingContext2D | null;
   private ratio = devicePixelRatio();
   private frame = 0;
+  /** Set by every input that can change the picture; a sleeping layout is drawn again only then. */
+  private stale = true;
   private shownCursor = '';
   private shownTooltip: Tooltip | null | undefined = undefined;
   private readonly observer: ResizeObserver | null;
@@ -40,6 +42,9 @@ export class CanvasGraphHost {
     const { canvas } = elements;
     this.listen(canvas, 'pointerdown', (event) => this.onPointerDown(event as PointerEvent));
     this.listen(canvas, 'dblclick', () => this.scene.doubleClick());
+    // Input can move the view, the focus or a pinned node: the next frame draws again.
+    for (const type of ['pointerdown', 'wheel']) this.listen(canvas, type, this.markStale);
+    for (const type of ['pointermove', 'pointerup']) this.listen(window, type, this.markStale);
     this.listen(canvas, 'wheel', (event) => this.onWheel(event as WheelEvent), { passive: false });
     this.listen(window, 'pointermove', (event) => this.onPointerMove(event as PointerEvent));
     this.listen(window, 'pointerup', () => this.scene.pointerUp());
@@ -51,6 +56,7 @@ export class CanvasGraphHost {
 
   update(props: GraphNetworkProps): void {
     this.scene.setProps(props);
+    this.stale = true;
   }
 
   destroy(): void {
@@ -65,10 +71,15 @@ export class CanvasGraphHost {
     this.removers.push(() => target.removeEventListener(type, handler, options));
   }
 
+  private readonly markStale = (): void => {
+    this.stale = true;
+  };
+
   private readonly onFrame = (): void => {
     this.frame = requestAnimationFrame(this.onFrame);
-    this.scene.step();
-    if (this.context) drawScene(this.context, this.scene, this.ratio);
+    const ticked = this.scene.step();
+    if (this.context && (ticked || this.stale)) drawScene(this.context, this.scene, this.ratio);
+    this.stale = false;
     this.showPointerState();
   };
 
@@ -82,6 +93,7 @@ export class CanvasGraphHost {
     canvas.style.width = `${width}px`;
     canvas.style.height = `${height}px`;
     this.scene.resize(width, height);
+    this.stale = true;
   }
 
   private canvasPoint(event: MouseEvent): [number, number] {

@@ -76,6 +76,8 @@ function nodeRoles(scene: GraphScene): Uint8Array {
 function drawEdges(ctx: DrawingContext, scene: GraphScene, focus: number): void {
   const { model: m, view } = scene;
   const selectedEdge = scene.props.selectedEdgeId;
+  // Consecutive edges of one style share a path and a single stroke; the model order is kept.
+  let open = '';
   for (let e = 0; e < m.edgeCount; e += 1) {
     const a = m.edgeSource[e];
     const b = m.edgeTarget[e];
@@ -88,15 +90,20 @@ function drawEdges(ctx: DrawingContext, scene: GraphScene, focus: number): void 
     if (selectedEdge && id === selectedEdge) [colour, width, alpha] = [COLOURS.accent, 3, 0.95];
     else if (scene.highlightedEdges.has(id)) [colour, width, alpha] = [COLOURS.white, 2.6, 0.95];
     else if (atFocus) [colour, width] = [COLOURS.accent, 1.8];
-    ctx.strokeStyle = colour;
-    ctx.lineWidth = width;
-    ctx.globalAlpha = alpha;
-    ctx.setLineDash(extracted ? SOLID : DASH);
-    ctx.beginPath();
+    const style = `${colour} ${width} ${alpha} ${extracted}`;
+    if (style !== open) {
+      if (open) ctx.stroke();
+      open = style;
+      ctx.strokeStyle = colour;
+      ctx.lineWidth = width;
+      ctx.globalAlpha = alpha;
+      ctx.setLineDash(extracted ? SOLID : DASH);
+      ctx.beginPath();
+    }
     ctx.moveTo(m.x[a] * view.k + view.x, m.y[a] * view.k + view.y);
     ctx.lineTo(m.x[b] * view.k + view.x, m.y[b] * view.k + view.y);
-    ctx.stroke();
   }
+  if (open) ctx.stroke();
 }
 
 function isDimmed(role: number, hasFocus: boolean): boolean {

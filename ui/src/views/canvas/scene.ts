@@ -70,12 +70,13 @@ export class GraphScene {
     if (next.selectedNodeId && next.selectedNodeId !== previous.selectedNodeId) this.centreOnNode(next.selectedNodeId);
   }
 
-  /** One animation frame's work before drawing: a tick while hot, the first fit, the commit timer. */
-  step(): void {
+  /** One animation frame's work before drawing: a tick while hot, the first fit, the commit timer. False when asleep. */
+  step(): boolean {
     const { ran, commitDue } = this.model.tick();
-    if (!ran) return;
+    if (!ran) return false;
     if (!this.fitted && this.model.heat.coolEnoughToFit) this.fit();
     if (commitDue) this.scheduleCommit();
+    return true;
   }
 
   fit(margin = FIT_MARGIN): void {
