@@ -1,0 +1,144 @@
+import { describe, expect, it } from 'vitest';
+import type { GraphNetworkProps } from '../../src/views/canvas/props';
+import { drawScene, type DrawingContext } from '../../src/views/canvas/renderer';
+import { GraphScene } from '../../src/views/canvas/scene';
+import { graph } from '../graph/fixtures';
+import { ManualClock } from '../support/manualClock';
+
+interface Stroke {
+  segments: number;
+  colour: string;
+  width: number;
+  alpha: number;
+  dashed: boolean;
+}
+interface Circle {
+  x: number;
+  y: number;
+  r: number;
+  fill: string;
+  outline: string;
+  outlineWidth: number;
+  alpha: number;
+}
+interface Label {
+  text: string;
+  font: string;
+  alpha: number;
+  x: number;
+  y: number;
+}
+
+/** A context that records what was drawn: one entry per stroke of edge lines, node circle and label. */
+function recordingContext() {
+  const state = { strokeStyle: '', fillStyle: '', lineWidth: 1, globalAlpha: 1, font: '', textAlign: '', textBaseline: '', lineJoin: '' };
+  const drawn = { lines: [] as Stroke[], circles: [] as Circle[], labels: [] as Label[], transform: [] as number[] };
+  let dash: number[] = [];
+  let path: 'line' | 'circle' | null = null;
+  let segments = 0;
+  let circle = { x: 0, y: 0, r: 0 };
+  const ctx = {
+    ...state,
+    setTransform: (...values: number[]) => void (drawn.transform = values),
+    clearRect: () => {},
+    beginPath: () => {
+      path = null;
+      segments = 0;
+    },
+    moveTo: () => {
+      path = 'line';
+      segments += 1;
+    },
+    lineTo: () => {},
+    arc: (x: number, y: number, r: number) => {
+      path = 'circle';
+      circle = { x, y, r };
+    },
+    setLineDash: (segments: number[]) => void (dash = segments),
+    fill: () => {
+      drawn.circles.push({ ...circle, fill: ctx.fillStyle, outline: '', outlineWidth: 0, alpha: ctx.globalAlpha });
+    },
+    stroke: () => {
+      if (path === 'line') drawn.lines.push({ segments, colour: ctx.strokeStyle, width: ctx.lineWidth, alpha: ctx.globalAlpha, dashed: dash.length > 0 });
+      else Object.assign(drawn.circles[drawn.circles.length - 1], { outline: ctx.strokeStyle, outlineWidth: ctx.lineWidth });
+    },
+    strokeText: () => {},
+    fillText: (text: string, x: number, y: number) => drawn.labels.push({ text, font: ctx.font, alpha: ctx.globalAlpha, x, y }),
+  };
+  return { ctx: ctx as unknown as DrawingContext, drawn };
+}
+
+/** a → b (extracted), b → c (inferred), d alone; at fixed points, scale 1, origin at (0, 0). */
+function draw(props: Partial<GraphNetworkProps> = {}, ratio = 1) {
+  const scene = new GraphScene(
+    { graph: graph('note:a>note:b note:b>note:c|calls|inferred', ['note:a', 'note:b', 'note:c', 'note:dee']), ...props },
+    new ManualClock(),
+  );
+  scene.resize(400, 300);
+  scene.model.x.set([0, 100, 200, 300]);
+  scene.model.y.set([0, 0, 0, 100]);
+  scene.view = { x: 0, y: 0, k: 1 };
+  const { ctx, drawn } = recordingContext();
+  drawScene(ctx, scene, ratio);
+  return drawn;
+}
+
+describe('drawing', () => {
+  it('without a focus draws extracted edges solid and others dashed, nodes in palette colours with dark outlines', () => {
+    const drawn = draw({}, 2);
+    expect(drawn.transform).toEqual([2, 0, 0, 2, 0, 0]);
+    expect(drawn.lines).toEqual([
+      { segments: 1, colour: '#94a0b5', width: 1.4, alpha: 0.5, dashed: false },
+      { segments: 1, colour: '#94a0b5', width: 1, alpha: 0.28, dashed: true },
+    ]);
+    expect(drawn.circles.map((c) => [c.fill, c.outline, c.outlineWidth, c.alpha])).toEqual(
+      Array(4).fill(['#4E79A7', '#0a0e16', 1.4, 1]),
+    );
+    expect(drawn.labels).toEqual([]);
+  });
+
+  it('strokes a run of edges of one style at once, in model order', () => {
+    const scene = new GraphScene({ graph: graph('note:a>note:b note:b>note:c note:c>note:d|calls|inferred note:d>note:a') }, new ManualClock());
+    const { ctx, drawn } = recordingContext();
+    drawScene(ctx, scene, 1);
+    expect(drawn.lines.map((l) => [l.segments, l.dashed])).toEqual([
+      [2, false],
+      [1, true],
+      [1, false],
+    ]);
+  });
+
+  it('around a selected node dims the rest, marks its edges and outlines it in the accent colour', () => {
+    const drawn = draw({ selectedNodeId: 'note:a', activeNodeId: 'note:c', highlightedNodeIds: new Set(['note:dee']) });
+    expect(drawn.lines.map((l) => [l.colour, l.width, l.alpha])).toEqual([
+      ['#50d2bd', 1.8, 0.9],
+      ['#94a0b5', 1, 0.12],
+    ]);
+    expect(drawn.circles.map((c) => [c.fill, c.outline, c.outlineWidth, c.alpha])).toEqual([
+      ['#4E79A7', '#50d2bd', 3, 1],
+      ['#4E79A7', '#0a0e16', 1.4, 1],
+      ['#4E79A7', '#ffffff', 2.5, 0.25],
+      ['#ffffff', '#ffffff', 2.5, 1],
+    ]);
+  });
+
+  it('gives the selected edge the accent and a highlighted edge white, over the focus colours', () => {
+    const drawn = draw({ selectedEdgeId: 'edge:note:a:links_to:note:b', highlightedEdgeIds: new Set(['edge:note:b:calls:note:c']) });
+    expect(drawn.lines.map((l) => [l.colour, l.width, l.alpha])).toEqual([
+      ['#50d2bd', 3, 0.95],
+      ['#ffffff', 2.6, 0.95],
+    ]);
+  });
+
+  it('labels nodes under their circles when labels are on, semi-bold for the selected node, faded when dimmed', () => {
+    const drawn = draw({ showLabels: true, selectedNodeId: 'note:b' });
+    expect(drawn.labels.map((l) => [l.text, l.font, l.alpha])).toEqual([
+      ['a', '12px Inter, system-ui, sans-serif', 1],
+      ['b', '600 12px Inter, system-ui, sans-serif', 1],
+      ['c', '12px Inter, system-ui, sans-serif', 1],
+      ['dee', '12px Inter, system-ui, sans-serif', 0.4],
+    ]);
+    const b = drawn.circles[1];
+    expect([drawn.labels[1].x, drawn.labels[1].y]).toEqual([b.x, b.y + b.r + 3]);
+  });
+});
