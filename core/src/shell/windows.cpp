@@ -19,6 +19,49 @@ struct DestroyContext {
   WindowRegistry* registry;
   std::string label;
 };
+
+// The page's function that writes the edits still waiting in its save timer (and checks the
+// files on disk first); a page without it has nothing to write.
+constexpr const char* kFlushEdits = "if (window.velloranFlushEdits) await window.velloranFlushEdits();";
+constexpr unsigned kCloseGraceSeconds = 3;
+
+// The window holding a view, or null once the window has been destroyed (the view then has
+// no window above it).
+GtkWidget* window_of(WebKitWebView* view) {
+  GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view));
+  return GTK_IS_WINDOW(top) ? top : nullptr;
+}
+
+bool is_closing(GtkWidget* window) { return g_object_get_data(G_OBJECT(window), "velloran-closing") != nullptr; }
+
+// Closes a window once its page has written its waiting edits: the shell awaits the page's
+// flush, then lets the page run its unload handlers and close ("close" then destroys the
+// window). A page that does not answer within a few seconds is closed anyway, so a hung page
+// never keeps its window open.
+void close_after_flush(GtkWidget* window, WebKitWebView* view) {
+  g_object_set_data(G_OBJECT(window), "velloran-closing", GINT_TO_POINTER(1));
+  g_timeout_add_seconds_full(G_PRIORITY_DEFAULT, kCloseGraceSeconds,
+                             +[](gpointer data) -> gboolean {
+                               if (g_object_get_data(G_OBJECT(data), "velloran-destroyed") == nullptr) {
+                                 gtk_widget_destroy(GTK_WIDGET(data));
+                               }
+                               return G_SOURCE_REMOVE;
+                             },
+                             g_object_ref(window), g_object_unref);
+  webkit_web_view_call_async_javascript_function(
+      view, kFlushEdits, -1, nullptr, nullptr, nullptr, nullptr,
+      +[](GObject* source, GAsyncResult* result, gpointer) {
+        auto* page = WEBKIT_WEB_VIEW(source);
+        GError* error = nullptr;
+        // A failed flush has been reported by the page itself; the window closes either way.
+        if (JSCValue* value = webkit_web_view_call_async_javascript_function_finish(page, result, &error)) {
+          g_object_unref(value);
+        }
+        g_clear_error(&error);
+        if (window_of(page) != nullptr) webkit_web_view_try_close(page);
+      },
+      nullptr);
+}
 }  // namespace
 
 AppWindow& WindowRegistry::open(const std::string& label) {
@@ -45,22 +88,11 @@ AppWindow& WindowRegistry::open(const std::string& label) {
       }),
       new DestroyContext{this, label}, [](gpointer data, GClosure*) { delete static_cast<DestroyContext*>(data); },
       GConnectFlags(0));
-  // Closing a window first lets its page run its unload handlers (they write
-  // edits still waiting in the save timer); the page's "close" then destroys
-  // the window. A page that does not answer within a few seconds is closed
-  // anyway, so a hung page never keeps its window open.
+  // Every way a window closes (the window manager, Close Window, Quit, the page's own
+  // window.close() or a WebDriver session closing it) goes through close_after_flush.
   g_signal_connect(window, "delete-event", G_CALLBACK(+[](GtkWidget* widget, GdkEvent*, gpointer page) -> gboolean {
-                     if (g_object_get_data(G_OBJECT(widget), "velloran-closing") != nullptr) return FALSE;
-                     g_object_set_data(G_OBJECT(widget), "velloran-closing", GINT_TO_POINTER(1));
-                     g_timeout_add_seconds_full(G_PRIORITY_DEFAULT, 3,
-                                                +[](gpointer data) -> gboolean {
-                                                  if (g_object_get_data(G_OBJECT(data), "velloran-destroyed") == nullptr) {
-                                                    gtk_widget_destroy(GTK_WIDGET(data));
-                                                  }
-                                                  return G_SOURCE_REMOVE;
-                                                },
-                                                g_object_ref(widget), g_object_unref);
-                     webkit_web_view_try_close(WEBKIT_WEB_VIEW(page));
+                     if (is_closing(widget)) return FALSE;
+                     close_after_flush(widget, WEBKIT_WEB_VIEW(page));
                      return TRUE;
                    }),
                    view);
@@ -68,11 +100,18 @@ AppWindow& WindowRegistry::open(const std::string& label) {
                      g_object_set_data(G_OBJECT(widget), "velloran-destroyed", GINT_TO_POINTER(1));
                    }),
                    nullptr);
-  // A page that asks to close (window.close, or a WebDriver session closing it) closes its window.
-  g_signal_connect(view, "close", G_CALLBACK(+[](WebKitWebView*, gpointer window) {
-                     gtk_widget_destroy(GTK_WIDGET(window));
+  // The page asks to close: the first time, it is closed the same way as by the window
+  // manager; once the flush has run and the page has let itself close, the window goes.
+  g_signal_connect(view, "close", G_CALLBACK(+[](WebKitWebView* page, gpointer) {
+                     GtkWidget* window = window_of(page);
+                     if (window == nullptr) return;
+                     if (is_closing(window)) {
+                       gtk_widget_destroy(window);
+                     } else {
+                       close_after_flush(window, page);
+                     }
                    }),
-                   window);
+                   nullptr);
 
   webkit_web_view_load_uri(view, kEntryDocument);
   gtk_widget_show_all(window);
