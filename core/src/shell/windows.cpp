@@ -1,5 +1,6 @@
 #include "shell/windows.h"
 
+#include <memory>
 #include <stdexcept>
 
 #include "bridge/window_labels.h"
@@ -23,44 +24,43 @@ struct DestroyContext {
 // The page's function that writes the edits still waiting in its save timer (and checks the
 // files on disk first); a page without it has nothing to write.
 constexpr const char* kFlushEdits = "if (window.velloranFlushEdits) await window.velloranFlushEdits();";
-constexpr unsigned kCloseGraceSeconds = 3;
-
-// The window holding a view, or null once the window has been destroyed (the view then has
-// no window above it).
-GtkWidget* window_of(WebKitWebView* view) {
-  GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view));
-  return GTK_IS_WINDOW(top) ? top : nullptr;
-}
+constexpr unsigned kCloseGraceMs = 3000;
 
 bool is_closing(GtkWidget* window) { return g_object_get_data(G_OBJECT(window), "velloran-closing") != nullptr; }
+bool is_destroyed(GtkWidget* window) { return g_object_get_data(G_OBJECT(window), "velloran-destroyed") != nullptr; }
 
-// Closes a window once its page has written its waiting edits: the shell awaits the page's
-// flush, then lets the page run its unload handlers and close ("close" then destroys the
-// window). A page that does not answer within a few seconds is closed anyway, so a hung page
-// never keeps its window open.
-void close_after_flush(GtkWidget* window, WebKitWebView* view) {
+// Closes a window once its page has written its waiting edits. The page's flush is awaited
+// in a nested main loop (as a modal dialog would be), so that whoever asked for the close,
+// a WebDriver session included, sees the window gone when its request returns. A page that
+// does not answer within a few seconds is closed anyway, so a hung page never keeps its
+// window open.
+void flush_then_destroy(GtkWidget* window, WebKitWebView* view) {
   g_object_set_data(G_OBJECT(window), "velloran-closing", GINT_TO_POINTER(1));
-  g_timeout_add_seconds_full(G_PRIORITY_DEFAULT, kCloseGraceSeconds,
-                             +[](gpointer data) -> gboolean {
-                               if (g_object_get_data(G_OBJECT(data), "velloran-destroyed") == nullptr) {
-                                 gtk_widget_destroy(GTK_WIDGET(data));
-                               }
-                               return G_SOURCE_REMOVE;
-                             },
-                             g_object_ref(window), g_object_unref);
+  g_object_ref(window);
+  // Shared with the callback, which may come after the grace period has ended the wait.
+  auto done = std::make_shared<bool>(false);
   webkit_web_view_call_async_javascript_function(
       view, kFlushEdits, -1, nullptr, nullptr, nullptr, nullptr,
-      +[](GObject* source, GAsyncResult* result, gpointer) {
-        auto* page = WEBKIT_WEB_VIEW(source);
+      +[](GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<std::shared_ptr<bool>> flag(static_cast<std::shared_ptr<bool>*>(data));
         GError* error = nullptr;
         // A failed flush has been reported by the page itself; the window closes either way.
-        if (JSCValue* value = webkit_web_view_call_async_javascript_function_finish(page, result, &error)) {
+        if (JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error)) {
           g_object_unref(value);
         }
         g_clear_error(&error);
-        if (window_of(page) != nullptr) webkit_web_view_try_close(page);
+        **flag = true;
       },
-      nullptr);
+      new std::shared_ptr<bool>(done));
+  bool timed_out = false;
+  guint timer = g_timeout_add(kCloseGraceMs, +[](gpointer flag) -> gboolean {
+    *static_cast<bool*>(flag) = true;
+    return G_SOURCE_REMOVE;
+  }, &timed_out);
+  while (!*done && !timed_out && !is_destroyed(window)) g_main_context_iteration(nullptr, TRUE);
+  if (!timed_out) g_source_remove(timer);
+  if (!is_destroyed(window)) gtk_widget_destroy(window);
+  g_object_unref(window);
 }
 }  // namespace
 
@@ -89,10 +89,9 @@ AppWindow& WindowRegistry::open(const std::string& label) {
       new DestroyContext{this, label}, [](gpointer data, GClosure*) { delete static_cast<DestroyContext*>(data); },
       GConnectFlags(0));
   // Every way a window closes (the window manager, Close Window, Quit, the page's own
-  // window.close() or a WebDriver session closing it) goes through close_after_flush.
+  // window.close() or a WebDriver session closing it) writes the page's waiting edits first.
   g_signal_connect(window, "delete-event", G_CALLBACK(+[](GtkWidget* widget, GdkEvent*, gpointer page) -> gboolean {
-                     if (is_closing(widget)) return FALSE;
-                     close_after_flush(widget, WEBKIT_WEB_VIEW(page));
+                     if (!is_closing(widget)) flush_then_destroy(widget, WEBKIT_WEB_VIEW(page));
                      return TRUE;
                    }),
                    view);
@@ -100,18 +99,10 @@ AppWindow& WindowRegistry::open(const std::string& label) {
                      g_object_set_data(G_OBJECT(widget), "velloran-destroyed", GINT_TO_POINTER(1));
                    }),
                    nullptr);
-  // The page asks to close: the first time, it is closed the same way as by the window
-  // manager; once the flush has run and the page has let itself close, the window goes.
-  g_signal_connect(view, "close", G_CALLBACK(+[](WebKitWebView* page, gpointer) {
-                     GtkWidget* window = window_of(page);
-                     if (window == nullptr) return;
-                     if (is_closing(window)) {
-                       gtk_widget_destroy(window);
-                     } else {
-                       close_after_flush(window, page);
-                     }
-                   }),
-                   nullptr);
+  g_signal_connect_object(view, "close", G_CALLBACK(+[](WebKitWebView* page, gpointer window) {
+                            if (!is_closing(GTK_WIDGET(window))) flush_then_destroy(GTK_WIDGET(window), page);
+                          }),
+                          window, GConnectFlags(0));
 
   webkit_web_view_load_uri(view, kEntryDocument);
   gtk_widget_show_all(window);
