@@ -4,20 +4,7 @@ import { commitMessage, NOT_A_REPOSITORY, SyncPanel, type SyncAction, type Vault
 const VAULT = '/home/me/Notes';
 
 function status(patch: Partial<VaultGitStatus> = {}): VaultGitStatus {
-  return {
-    isRepo: true,
-    summary: 'main abc1234, clean · ↑0 ↓0',
-    branch: 'main',
-    upstream: 'origin/main',
-    ahead: 0,
-    behind: 0,
-    changedCount: 0,
-    untrackedCount: 0,
-    conflicted: false,
-    conflictFiles: [],
-    changedFiles: [],
-    ...patch,
-  };
+  return { ...NOT_A_REPOSITORY, isRepo: true, summary: 'main abc1234, clean · ↑0 ↓0', branch: 'main', upstream: 'origin/main', ...patch };
 }
 
 /** A core answering the git commands from a script: each command's answer or error text. */
