@@ -1,4 +1,3 @@
-import { useEffect } from 'react';
 import { ModalLayer } from '../ModalLayer';
 import { useStore, useWorkspace } from '../useWorkspace';
 import { SyncActionsCard } from './SyncActionsCard';
@@ -6,21 +5,13 @@ import { SyncStatusCard } from './SyncStatusCard';
 import { useSyncPanel } from './useSyncPanel';
 import './sync.css';
 
-/** The dialog "GitHub sync": the vault repository's state and the git actions. */
+/** The dialog "GitHub sync": the vault repository's state and the git actions (Escape closes it, see useShortcuts). */
 export function SyncDialog() {
   const store = useStore();
   const desktop = useWorkspace((state) => state.desktop);
   const vaultPath = useWorkspace((state) => state.vaultPath);
   const panel = useSyncPanel((state) => state);
   const close = () => store.setDialog('sync', false);
-
-  useEffect(() => {
-    const onKey = (event: KeyboardEvent) => {
-      if (event.key === 'Escape') store.setDialog('sync', false);
-    };
-    window.addEventListener('keydown', onKey);
-    return () => window.removeEventListener('keydown', onKey);
-  }, [store]);
 
   const enabled = !panel.busy && desktop && vaultPath !== null;
   return (
