@@ -94,7 +94,7 @@ describe('sync panel', () => {
     const { sync, core } = panel({ vault_git_sync: held });
     const running = sync.run('sync');
     await Promise.resolve();
-    expect(sync.getState()).toMatchObject({ busy: true, running: 'sync', log: '' });
+    expect(sync.getState()).toMatchObject({ busy: true, log: '' });
     await sync.run('push');
     answer({ ok: true, action: 'sync', message: 'pull: ok', status: status() });
     await running;

@@ -28,9 +28,8 @@ export interface SyncActionResult {
 export type SyncAction = 'pull' | 'commit' | 'push' | 'sync';
 
 export interface SyncPanelState {
+  /** Set while an action runs. */
   busy: boolean;
-  /** The action running, while one does. */
-  running: SyncAction | null;
   status: VaultGitStatus | null;
   /** The last action's message or the last error, or empty. */
   log: string;
@@ -86,10 +85,8 @@ export function commitMessage(field: string): string | null {
 const errorText = (error: unknown) => (error instanceof Error ? error.message : String(error));
 
 export class SyncPanel {
-  private state: SyncPanelState = { busy: false, running: null, status: null, log: '', message: '' };
+  private state: SyncPanelState = { busy: false, status: null, log: '', message: '' };
   private readonly listeners = new Set<() => void>();
-  /** Counts status readings, so that only the latest one started sets the status. */
-  private statusReads = 0;
 
   constructor(private readonly deps: SyncPanelDeps) {}
 
@@ -115,19 +112,21 @@ export class SyncPanel {
     this.set({ message });
   }
 
-  /** Reads the vault's git status; without a vault (or outside the desktop app) there is none. */
+  /**
+   * Reads the vault's git status; without a vault (or outside the desktop app) there is none.
+   * A reading and an action may overlap (the panel reopened while an action runs): whichever
+   * answers last sets the status.
+   */
   async refreshStatus(): Promise<void> {
     const vault = this.deps.vault();
     if (!this.deps.desktop || !vault) {
       this.set({ status: null });
       return;
     }
-    const read = ++this.statusReads;
     try {
       const status = (await this.deps.invoke('vault_git_status', { vault })) as VaultGitStatus;
-      if (read === this.statusReads) this.set({ status });
+      this.set({ status });
     } catch (error) {
-      if (read !== this.statusReads) return;
       const text = errorText(error);
       // A folder in no work tree is an answer the user needs, not a status still loading.
       this.set({ status: NOT_A_REPOSITORY_ERROR.test(text) ? NOT_A_REPOSITORY : null, log: text });
@@ -138,14 +137,12 @@ export class SyncPanel {
   async run(action: SyncAction): Promise<void> {
     const vault = this.deps.vault();
     if (this.state.busy || !this.deps.desktop || !vault) return;
-    this.set({ busy: true, running: action, log: '' });
+    this.set({ busy: true, log: '' });
     try {
       if (READS_WORK_TREE.has(action)) await this.deps.flushSaves();
       const args: Record<string, unknown> = { vault };
       if (action === 'commit' || action === 'sync') args.message = commitMessage(this.state.message);
       const result = (await this.deps.invoke(COMMANDS[action], args)) as SyncActionResult;
-      // Any status reading started before this answer is older than it.
-      this.statusReads += 1;
       this.set({ status: result.status, log: result.message });
       if (result.ok && CHANGES_FILES.has(action)) await this.deps.refreshListing();
     } catch (error) {
@@ -154,7 +151,7 @@ export class SyncPanel {
       // The status reading may have replaced the log with its own error; the action's comes first.
       if (this.state.log !== errorText(error)) this.set({ log: `${errorText(error)}\n${this.state.log}` });
     } finally {
-      this.set({ busy: false, running: null });
+      this.set({ busy: false });
     }
   }
 
