@@ -4,6 +4,7 @@
 // Plain functions over text; the save pipeline decides when they run.
 
 import { diff3Merge } from 'node-diff3';
+import type { Note } from '../graph';
 
 export type MergeOutcome = { kind: 'merged'; text: string } | { kind: 'conflict' };
 
@@ -33,6 +34,26 @@ export function mergeOutsideChange(base: string, ours: string, theirs: string): 
     merged.push(...(region.ok ?? []));
   }
   return { kind: 'merged', text: merged.join('') };
+}
+
+/**
+ * Notes gone from a listing that a file new to it holds with exactly their last text on disk:
+ * renamed or moved outside. Keyed by the new path; each new file is matched at most once.
+ */
+export function findMovedNotes(
+  vanished: readonly Note[],
+  listed: readonly { path: string; content: string }[],
+  isNew: (path: string) => boolean,
+  lastOnDisk: (id: string) => string | undefined,
+): Map<string, Note> {
+  const moved = new Map<string, Note>();
+  for (const note of vanished) {
+    const base = lastOnDisk(note.id);
+    if (base === undefined) continue;
+    const target = listed.find((file) => isNew(file.path) && !moved.has(file.path) && file.content === base);
+    if (target) moved.set(target.path, note);
+  }
+  return moved;
 }
 
 const two = (n: number) => String(n).padStart(2, '0');

@@ -8,7 +8,7 @@ import { CoalescingRunner } from './coalescingRunner';
 import { demoNotes } from './demoNotes';
 import { windowTitle } from './paths';
 import { buildVaultMeta, mergePrefs, samePrefs, sourceOptionsFromMeta, type UiPrefs, type VaultMeta } from './prefs';
-import type { OutsideChange } from './outsideChanges';
+import { findMovedNotes, type OutsideChange } from './outsideChanges';
 import { SavePipeline, type SaveFailure } from './savePipeline';
 import { SyncPanel } from './sync/syncPanel';
 import { IDLE_SOURCE, type SourceAttach, type SourceStatus } from './sourceAttach';
@@ -434,23 +434,19 @@ export class WorkspaceStore {
   }
 
   /**
-   * Notes that are gone from the listing while a new file holds exactly their last text on
-   * disk: renamed or moved outside. Keyed by the new path; an edited one is reported, and its
-   * edits and what is known on disk move to the new path.
+   * Notes gone from the listing that were renamed or moved outside (the active one, and those
+   * with edits): their edits and what is known on disk move to the new path, and an edited
+   * one is reported.
    */
   private movedOutside(current: readonly Note[], records: NoteRecord[], listedIds: Set<string>, renamed: OutsideChange[]): Map<string, Note> {
-    const moved = new Map<string, Note>();
     const known = this.noteIndex(current);
     const activeId = this.activeNote()?.id;
-    const candidates = current.filter((note) => !listedIds.has(note.id) && (note.id === activeId || this.saves.hasUnsavedEdits(note)));
-    for (const note of candidates) {
-      const base = this.saves.savedContent(note.id);
-      const target = records.find((record) => !known.has(record.path) && !moved.has(record.path) && record.content === base);
-      if (!target || base === undefined) continue;
-      moved.set(target.path, note);
-      const edited = this.saves.hasUnsavedEdits(note);
-      this.saves.rename(note.id, target.path);
-      if (edited && this.state.vaultPath) renamed.push({ kind: 'renamed', vault: this.state.vaultPath, path: note.path, newPath: target.path });
+    const vanished = current.filter((note) => !listedIds.has(note.id) && (note.id === activeId || this.saves.hasUnsavedEdits(note)));
+    const moved = findMovedNotes(vanished, records, (path) => !known.has(path), (id) => this.saves.savedContent(id));
+    const vault = this.state.vaultPath;
+    for (const [newPath, note] of moved) {
+      if (vault && this.saves.hasUnsavedEdits(note)) renamed.push({ kind: 'renamed', vault, path: note.path, newPath });
+      this.saves.rename(note.id, newPath);
     }
     return moved;
   }

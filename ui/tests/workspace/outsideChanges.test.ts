@@ -117,6 +117,20 @@ describe('a note changed outside while it has unsaved edits', () => {
     expect(store.getState().outsideChanges).toEqual([]);
   });
 
+  it('an active note renamed outside with no edits stays active under its new name, without a notice', async () => {
+    const core = new FakeCore({ 'Welcome.md': BASE, 'Other.md': '# Other\n' });
+    const { store, clock } = await openedVault(core, VAULT);
+    store.selectNote('Welcome.md');
+    core.files.delete('Welcome.md');
+    core.files.set('Hello.md', BASE);
+    core.emitChange();
+    await clock.advance(1000);
+    expect(store.activeNote()?.path).toBe('Hello.md');
+    expect(store.getState().notes.map((note) => note.path).sort()).toEqual(['Hello.md', 'Other.md']);
+    expect(core.callsOf('write_note')).toEqual([]);
+    expect(store.getState().outsideChanges).toEqual([]);
+  });
+
   it('the notice stays until dismissed, and typing on after a merge keeps both sides', async () => {
     const core = new FakeCore({ 'Welcome.md': BASE });
     const { store, clock } = await openedVault(core, VAULT);
