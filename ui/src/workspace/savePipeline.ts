@@ -46,6 +46,8 @@ export class SavePipeline {
   private failures = new Map<string, SaveFailure>();
   private generation = 0;
   private runs = new Set<Promise<void>>();
+  /** Conflict copies written, which the note list may not show yet: never written over. */
+  private readonly copies = new Set<string>();
   private readonly timer: Debouncer;
   private source: { vault: string; notes: () => readonly Note[] } | null = null;
 
@@ -185,7 +187,9 @@ export class SavePipeline {
       this.options.onMerged(note.id, ours, outcome.text);
       return outcome.text;
     }
-    const copyPath = conflictCopyPath(note.path, new Date(this.options.clock.now()), this.options.pathTaken);
+    const taken = (path: string) => this.copies.has(`${vault}\n${path}`) || this.options.pathTaken(path);
+    const copyPath = conflictCopyPath(note.path, new Date(this.options.clock.now()), taken);
+    this.copies.add(`${vault}\n${copyPath}`);
     await this.options.write(vault, copyPath, disk);
     this.options.onOutsideChange({ kind: 'conflict', vault, path: note.path, copyPath });
     return ours;

@@ -152,6 +152,22 @@ describe('a note changed outside while it has unsaved edits', () => {
     expect(store.getState().outsideChanges).toEqual([]);
   });
 
+  it('two conflicts within the same second keep two copies', async () => {
+    const core = new FakeCore({ 'Welcome.md': BASE });
+    const { store, clock } = await openedVault(core, VAULT);
+    // The listing that would show the first copy has not answered when the second conflict comes.
+    core.hold('list_notes');
+    for (const side of ['one', 'two']) {
+      store.replaceActiveContent(`# Welcome\n\nFirst paragraph, mine ${side}.\n\nSecond paragraph.\n`);
+      core.files.set('Welcome.md', `# Welcome\n\nFirst paragraph, theirs ${side}.\n\nSecond paragraph.\n`);
+      clock.advanceSync(400);
+      await settle();
+    }
+    const copies = [...core.files.keys()].filter((path) => path.includes('(conflict '));
+    expect(copies).toHaveLength(2);
+    expect(copies.map((path) => core.files.get(path)!.includes('theirs one') || core.files.get(path)!.includes('theirs two'))).toEqual([true, true]);
+  });
+
   it('a file that cannot be read is not written over; the edits stay unsaved and are reported', async () => {
     const core = new FakeCore({ 'Welcome.md': BASE });
     const { store, clock } = await openedVault(core, VAULT);
