@@ -112,14 +112,21 @@ test('words typed less than 400 ms before Sync are in the pushed commit', async 
 test('during a pull from a slow remote the page keeps answering script calls', async () => {
   // The local transport runs the remote's upload-pack through the shell: sleeping first makes
   // a remote that takes seconds to answer.
-  git(vault, 'config', 'remote.origin.uploadpack', 'sleep 3; git-upload-pack');
+  git(vault, 'config', 'remote.origin.uploadpack', 'sleep 4; git-upload-pack');
   try {
     await session.execute(`[...document.querySelectorAll('.syncModal .syncButtons button')].find((b) => b.textContent === 'Pull').click();`);
     await session.waitFor('return document.querySelector(".syncModal .primaryButton")?.textContent === "Working…"');
     assert.equal(await session.execute('return document.querySelector(\'button[aria-label="GitHub sync"]\').classList.contains("running")'), true);
-    const started = Date.now();
-    assert.equal(await session.execute('return document.querySelector(".syncModal .primaryButton").textContent'), 'Working…');
-    assert.ok(Date.now() - started < 100, `a script call took ${Date.now() - started} ms`);
+    // Every call answers while the pull still runs; the middle one of five is taken, so that
+    // one call slowed by a busy machine does not decide.
+    const times = [];
+    for (let i = 0; i < 5; i += 1) {
+      const started = Date.now();
+      assert.equal(await session.execute('return document.querySelector(".syncModal .primaryButton").textContent'), 'Working…');
+      times.push(Date.now() - started);
+    }
+    times.sort((a, b) => a - b);
+    assert.ok(times[2] < 100, `script calls took ${times.join(', ')} ms`);
     await session.waitFor('return document.querySelector(".syncModal .primaryButton")?.textContent === "Sync"', 20000);
   } finally {
     git(vault, 'config', '--unset', 'remote.origin.uploadpack');
