@@ -326,6 +326,9 @@ export class WorkspaceStore {
   }
 
   private reportOutsideChange(change: OutsideChange): void {
+    // A write-back that failed is tried again and meets the same missing file: one notice is enough.
+    const shown = this.state.outsideChanges.some((seen) => seen.kind === 'deleted' && change.kind === 'deleted' && seen.vault === change.vault && seen.path === change.path);
+    if (shown) return;
     this.update({ outsideChanges: [...this.state.outsideChanges, change] });
     // A conflict copy is a new note; the listing shows it like any other.
     if (change.kind === 'conflict') void this.refreshListing();

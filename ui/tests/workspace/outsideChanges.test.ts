@@ -168,6 +168,23 @@ describe('a note changed outside while it has unsaved edits', () => {
     expect(copies.map((path) => core.files.get(path)!.includes('theirs one') || core.files.get(path)!.includes('theirs two'))).toEqual([true, true]);
   });
 
+  it('a write-back that fails is retried under one notice', async () => {
+    const core = new FakeCore({ 'Welcome.md': BASE });
+    const { store, clock } = await openedVault(core, VAULT);
+    core.files.delete('Welcome.md');
+    core.fail.set('write_note', 'Read-only file system');
+    store.replaceActiveContent(`${BASE}One.\n`);
+    await clock.advance(400);
+    store.replaceActiveContent(`${BASE}Two.\n`);
+    await clock.advance(400);
+    expect(store.getState().outsideChanges).toEqual([{ kind: 'deleted', vault: VAULT, path: 'Welcome.md' }]);
+    core.fail.delete('write_note');
+    store.replaceActiveContent(`${BASE}Three.\n`);
+    await clock.advance(400);
+    expect(core.files.get('Welcome.md')).toBe(`${BASE}Three.\n`);
+    expect(store.getState().saveFailures).toEqual([]);
+  });
+
   it('a file that cannot be read is not written over; the edits stay unsaved and are reported', async () => {
     const core = new FakeCore({ 'Welcome.md': BASE });
     const { store, clock } = await openedVault(core, VAULT);
