@@ -109,10 +109,12 @@ void App::install_menu() {
       {"quit",
        +[](GSimpleAction*, GVariant*, gpointer data) {
          // Every window closes as if closed by hand, so each page writes its
-         // waiting edits; the app ends when the last window has gone.
-         GList* open = g_list_copy(gtk_application_get_windows(static_cast<App*>(data)->app_));
+         // waiting edits; the app ends when the last window has gone. A close
+         // waits for its page, so the windows are held while others close.
+         GList* open = g_list_copy_deep(gtk_application_get_windows(static_cast<App*>(data)->app_),
+                                        reinterpret_cast<GCopyFunc>(g_object_ref), nullptr);
          for (GList* item = open; item != nullptr; item = item->next) gtk_window_close(GTK_WINDOW(item->data));
-         g_list_free(open);
+         g_list_free_full(open, g_object_unref);
        },
        nullptr, nullptr, nullptr, {}},
   };

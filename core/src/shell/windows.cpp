@@ -1,5 +1,6 @@
 #include "shell/windows.h"
 
+#include <memory>
 #include <stdexcept>
 
 #include "bridge/window_labels.h"
@@ -19,6 +20,48 @@ struct DestroyContext {
   WindowRegistry* registry;
   std::string label;
 };
+
+// The page's function that writes the edits still waiting in its save timer (and checks the
+// files on disk first); a page without it has nothing to write.
+constexpr const char* kFlushEdits = "if (window.velloranFlushEdits) await window.velloranFlushEdits();";
+constexpr unsigned kCloseGraceMs = 3000;
+
+bool is_closing(GtkWidget* window) { return g_object_get_data(G_OBJECT(window), "velloran-closing") != nullptr; }
+bool is_destroyed(GtkWidget* window) { return g_object_get_data(G_OBJECT(window), "velloran-destroyed") != nullptr; }
+
+// Closes a window once its page has written its waiting edits. The page's flush is awaited
+// in a nested main loop (as a modal dialog would be), so that whoever asked for the close,
+// a WebDriver session included, sees the window gone when its request returns. A page that
+// does not answer within a few seconds is closed anyway, so a hung page never keeps its
+// window open.
+void flush_then_destroy(GtkWidget* window, WebKitWebView* view) {
+  g_object_set_data(G_OBJECT(window), "velloran-closing", GINT_TO_POINTER(1));
+  g_object_ref(window);
+  // Shared with the callback, which may come after the grace period has ended the wait.
+  auto done = std::make_shared<bool>(false);
+  webkit_web_view_call_async_javascript_function(
+      view, kFlushEdits, -1, nullptr, nullptr, nullptr, nullptr,
+      +[](GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<std::shared_ptr<bool>> flag(static_cast<std::shared_ptr<bool>*>(data));
+        GError* error = nullptr;
+        // A failed flush has been reported by the page itself; the window closes either way.
+        if (JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error)) {
+          g_object_unref(value);
+        }
+        g_clear_error(&error);
+        **flag = true;
+      },
+      new std::shared_ptr<bool>(done));
+  bool timed_out = false;
+  guint timer = g_timeout_add(kCloseGraceMs, +[](gpointer flag) -> gboolean {
+    *static_cast<bool*>(flag) = true;
+    return G_SOURCE_REMOVE;
+  }, &timed_out);
+  while (!*done && !timed_out && !is_destroyed(window)) g_main_context_iteration(nullptr, TRUE);
+  if (!timed_out) g_source_remove(timer);
+  if (!is_destroyed(window)) gtk_widget_destroy(window);
+  g_object_unref(window);
+}
 }  // namespace
 
 AppWindow& WindowRegistry::open(const std::string& label) {
@@ -45,22 +88,10 @@ AppWindow& WindowRegistry::open(const std::string& label) {
       }),
       new DestroyContext{this, label}, [](gpointer data, GClosure*) { delete static_cast<DestroyContext*>(data); },
       GConnectFlags(0));
-  // Closing a window first lets its page run its unload handlers (they write
-  // edits still waiting in the save timer); the page's "close" then destroys
-  // the window. A page that does not answer within a few seconds is closed
-  // anyway, so a hung page never keeps its window open.
+  // Every way a window closes (the window manager, Close Window, Quit, the page's own
+  // window.close() or a WebDriver session closing it) writes the page's waiting edits first.
   g_signal_connect(window, "delete-event", G_CALLBACK(+[](GtkWidget* widget, GdkEvent*, gpointer page) -> gboolean {
-                     if (g_object_get_data(G_OBJECT(widget), "velloran-closing") != nullptr) return FALSE;
-                     g_object_set_data(G_OBJECT(widget), "velloran-closing", GINT_TO_POINTER(1));
-                     g_timeout_add_seconds_full(G_PRIORITY_DEFAULT, 3,
-                                                +[](gpointer data) -> gboolean {
-                                                  if (g_object_get_data(G_OBJECT(data), "velloran-destroyed") == nullptr) {
-                                                    gtk_widget_destroy(GTK_WIDGET(data));
-                                                  }
-                                                  return G_SOURCE_REMOVE;
-                                                },
-                                                g_object_ref(widget), g_object_unref);
-                     webkit_web_view_try_close(WEBKIT_WEB_VIEW(page));
+                     if (!is_closing(widget)) flush_then_destroy(widget, WEBKIT_WEB_VIEW(page));
                      return TRUE;
                    }),
                    view);
@@ -68,11 +99,10 @@ AppWindow& WindowRegistry::open(const std::string& label) {
                      g_object_set_data(G_OBJECT(widget), "velloran-destroyed", GINT_TO_POINTER(1));
                    }),
                    nullptr);
-  // A page that asks to close (window.close, or a WebDriver session closing it) closes its window.
-  g_signal_connect(view, "close", G_CALLBACK(+[](WebKitWebView*, gpointer window) {
-                     gtk_widget_destroy(GTK_WIDGET(window));
-                   }),
-                   window);
+  g_signal_connect_object(view, "close", G_CALLBACK(+[](WebKitWebView* page, gpointer window) {
+                            if (!is_closing(GTK_WIDGET(window))) flush_then_destroy(GTK_WIDGET(window), page);
+                          }),
+                          window, GConnectFlags(0));
 
   webkit_web_view_load_uri(view, kEntryDocument);
   gtk_widget_show_all(window);

@@ -5,6 +5,7 @@ import { PromptDialog } from './PromptDialog';
 import type { PromptService } from './promptService';
 import { SettingsDialog } from './SettingsDialog';
 import { SetupDialog } from './SetupDialog';
+import { SyncDialog } from './sync/SyncDialog';
 import { DIALOG_ORDER, type DialogName, type WorkspaceStore } from './store';
 import { useStore, useWorkspace } from './useWorkspace';
 
@@ -12,7 +13,7 @@ function dialogFor(name: DialogName, store: WorkspaceStore): ReactNode {
   const close = () => store.setDialog(name, false);
   switch (name) {
     case 'sync':
-      return <PendingDialog className="syncModal" eyebrow="Git" title="GitHub sync" text="Pull, commit, push and sync for this vault arrive with the sync panel." onClose={close} />;
+      return <SyncDialog />;
     case 'settings':
       return <SettingsDialog />;
     case 'setup':

@@ -2,6 +2,7 @@ import { AgentCard } from './agents/AgentCard';
 import { DialogStack } from './DialogStack';
 import { GraphCard } from './GraphCard';
 import { useWorkspacePanels } from './panels';
+import { OutsideChangeNotices } from './OutsideChangeNotices';
 import type { PromptService } from './promptService';
 import { SaveNotice } from './SaveNotice';
 import { Sidebar } from './Sidebar';
@@ -41,7 +42,10 @@ export function WorkspaceShell({ prompts }: { prompts: PromptService }) {
           {panels.inspectorPanels}
         </aside>
       </main>
-      <SaveNotice />
+      <div className="noticeStack">
+        <OutsideChangeNotices />
+        <SaveNotice />
+      </div>
       <DialogStack prompts={prompts} />
     </div>
   );

@@ -9,6 +9,8 @@ import { SourcePipeline } from './sourcePipeline';
 import { WorkspaceStore, type WorkspaceTrace, type WorkspaceUi } from './store';
 import type { KeyValueStore } from './webStorage';
 
+type FlushablePage = Window & { velloranFlushEdits?: () => Promise<void> };
+
 function pageStorage(): KeyValueStore | null {
   try {
     return window.localStorage;
@@ -75,7 +77,10 @@ export function createWorkspace(): { store: WorkspaceStore; prompts: PromptServi
     trace: pageTrace,
   });
   const created = store;
-  // Edits still waiting for their quiet period are written before the page goes away.
+  // Edits still waiting for their quiet period are written before the page goes away. The
+  // desktop shell awaits this function before it lets a window close, because a save reads
+  // the file back before writing it and an unload handler cannot wait for that.
+  (window as FlushablePage).velloranFlushEdits = () => created.flushSaves();
   window.addEventListener('pagehide', () => void created.flushSaves());
   window.addEventListener('beforeunload', () => void created.flushSaves());
   return { store: created, prompts };

@@ -1,10 +1,13 @@
 // Writes edited notes to the vault a quiet period after the last change. The pipeline knows
 // the content last confirmed on disk for each note: only notes that differ are written, a
 // write counts only once the core confirms it, and a failed write stays pending, is tried
-// again on the next run and is reported until it succeeds.
+// again on the next run and is reported until it succeeds. Before writing a note it reads the
+// file back: a file changed outside since is merged with the edits, or kept beside the note
+// when both changed the same lines; a file deleted outside is written back.
 
 import type { Note } from '../graph';
 import { Debouncer, type Clock } from './clock';
+import { conflictCopyPath, mergeOutsideChange, type OutsideChange } from './outsideChanges';
 
 export const SAVE_QUIET_MS = 400;
 
@@ -19,12 +22,23 @@ export interface SavePipelineOptions {
   clock: Clock;
   /** Writes one note to the given vault; rejects with the core's error. */
   write: (vault: string, path: string, content: string) => Promise<void>;
+  /** Reads one note's file; rejects with the core's error. */
+  read: (vault: string, path: string) => Promise<string>;
   /** Told the unsaved notes whose last write failed, after every change of that list. */
   onFailures: (failures: SaveFailure[]) => void;
+  /** Puts merged text into a note, in place of `ours` (the note's text the merge started from). */
+  onMerged: (id: string, ours: string, merged: string) => void;
+  /** Told what changed outside and how both versions were kept. */
+  onOutsideChange: (change: OutsideChange) => void;
+  /** True when a vault path already holds a note (a conflict copy must not replace one). */
+  pathTaken: (path: string) => boolean;
   quietMs?: number;
 }
 
 const failureKey = (vault: string, id: string) => `${vault}\n${id}`;
+
+/** The core's error text for a file that does not exist (the system's own wording). */
+export const MISSING_FILE_ERROR = 'No such file or directory';
 
 export class SavePipeline {
   private saved = new Map<string, string>();
@@ -32,6 +46,8 @@ export class SavePipeline {
   private failures = new Map<string, SaveFailure>();
   private generation = 0;
   private runs = new Set<Promise<void>>();
+  /** Conflict copies written, which the note list may not show yet: never written over. */
+  private readonly copies = new Set<string>();
   private readonly timer: Debouncer;
   private source: { vault: string; notes: () => readonly Note[] } | null = null;
 
@@ -77,6 +93,11 @@ export class SavePipeline {
     if (this.source && this.failures.delete(failureKey(this.source.vault, id))) this.publishFailures();
   }
 
+  /** The content last known on disk for a note, if any. */
+  savedContent(id: string): string | undefined {
+    return this.saved.get(id);
+  }
+
   /** True when the note holds text that is not confirmed on disk. */
   hasUnsavedEdits(note: Note): boolean {
     return this.saved.get(note.id) !== note.content;
@@ -112,10 +133,16 @@ export class SavePipeline {
   }
 
   private async writeOne(vault: string, note: Note, generation: number): Promise<void> {
-    const { id, path, content } = note;
+    const { id, path } = note;
     const key = failureKey(vault, id);
+    let content = note.content;
     this.writing.set(id, content);
     try {
+      const disk = await this.readDisk(vault, path);
+      if (generation !== this.generation) return;
+      content = this.latestContent(id, content);
+      content = await this.reconcile(vault, note, disk, content);
+      this.writing.set(id, content);
       await this.options.write(vault, path, content);
       if (generation === this.generation) this.saved.set(id, content);
       if (this.failures.delete(key)) this.publishFailures();
@@ -125,6 +152,47 @@ export class SavePipeline {
     } finally {
       if (generation === this.generation && this.writing.get(id) === content) this.writing.delete(id);
     }
+  }
+
+  /** The file's text, or null when it does not exist; other read failures stop the write. */
+  private async readDisk(vault: string, path: string): Promise<string | null> {
+    try {
+      return await this.options.read(vault, path);
+    } catch (error) {
+      if (String(error) === MISSING_FILE_ERROR) return null;
+      throw error;
+    }
+  }
+
+  /** The note's text now: the user may have typed on while the file was read. */
+  private latestContent(id: string, fallback: string): string {
+    return this.source?.notes().find((note) => note.id === id)?.content ?? fallback;
+  }
+
+  /**
+   * The text to write, given what is on disk: the note's own text when the disk still holds
+   * what was last seen there, else the merge of both. When both changed the same lines the
+   * disk's version is first kept in a conflict copy and the note keeps the user's text, so
+   * the editor never swaps the text being typed for another one.
+   */
+  private async reconcile(vault: string, note: Note, disk: string | null, ours: string): Promise<string> {
+    const base = this.saved.get(note.id);
+    if (disk === null) {
+      if (base !== undefined) this.options.onOutsideChange({ kind: 'deleted', vault, path: note.path });
+      return ours;
+    }
+    if (disk === base || disk === ours) return ours;
+    const outcome = mergeOutsideChange(base ?? '', ours, disk);
+    if (outcome.kind === 'merged') {
+      this.options.onMerged(note.id, ours, outcome.text);
+      return outcome.text;
+    }
+    const taken = (path: string) => this.copies.has(`${vault}\n${path}`) || this.options.pathTaken(path);
+    const copyPath = conflictCopyPath(note.path, new Date(this.options.clock.now()), taken);
+    this.copies.add(`${vault}\n${copyPath}`);
+    await this.options.write(vault, copyPath, disk);
+    this.options.onOutsideChange({ kind: 'conflict', vault, path: note.path, copyPath });
+    return ours;
   }
 
   private publishFailures(): void {

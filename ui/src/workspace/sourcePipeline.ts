@@ -31,7 +31,7 @@ const LOG = {
   walk: 'Failed to index source root',
   functions: 'Failed to index repo functions',
   worker: 'Function index worker failed',
-  poll: 'Failed to read source git status',
+  poll: 'Failed to read git status',
 } as const;
 
 /** The two indexing options a vault's settings hold. */

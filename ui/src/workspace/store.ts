@@ -8,7 +8,9 @@ import { CoalescingRunner } from './coalescingRunner';
 import { demoNotes } from './demoNotes';
 import { windowTitle } from './paths';
 import { buildVaultMeta, mergePrefs, samePrefs, sourceOptionsFromMeta, type UiPrefs, type VaultMeta } from './prefs';
+import { findMovedNotes, type OutsideChange } from './outsideChanges';
 import { SavePipeline, type SaveFailure } from './savePipeline';
+import { SyncPanel } from './sync/syncPanel';
 import { IDLE_SOURCE, type SourceAttach, type SourceStatus } from './sourceAttach';
 import { isThemeName, DEFAULT_THEME, type ThemeName } from './themes';
 import { WorkspaceStorage, type KeyValueStore } from './webStorage';
@@ -56,6 +58,8 @@ export interface WorkspaceState {
   dialogs: DialogFlags;
   /** Notes whose last write failed; shown until a write of them succeeds. */
   saveFailures: readonly SaveFailure[];
+  /** Changes made outside to notes being edited, and where each version was kept; shown until dismissed. */
+  outsideChanges: readonly OutsideChange[];
   /** Where the graph artifact was last saved, once it has been. */
   artifactLocation: string | null;
   /** The graph's drawn and total node counts, once the graph view has computed them. */
@@ -102,6 +106,8 @@ export class WorkspaceStore {
   readonly saves: SavePipeline;
   readonly notesOps: NoteOperations;
   readonly agents: AgentOperations;
+  /** The sync panel's own state and actions. */
+  readonly sync: SyncPanel;
   private state: WorkspaceState;
   private readonly storage: WorkspaceStorage;
   private readonly listeners = new Set<Listener>();
@@ -149,13 +155,18 @@ export class WorkspaceStore {
       renaming: false,
       dialogs: CLOSED_DIALOGS,
       saveFailures: [],
+      outsideChanges: [],
       artifactLocation: null,
       graphCounts: null,
     };
     this.saves = new SavePipeline({
       clock: deps.clock,
       write: async (vault, path, content) => void (await deps.invoke('write_note', { vault, path, content })),
+      read: async (vault, path) => String(await deps.invoke('read_note', { vault, path })),
       onFailures: (saveFailures) => this.update({ saveFailures }),
+      onMerged: (id, ours, merged) => this.applyMerged(id, ours, merged),
+      onOutsideChange: (change) => this.reportOutsideChange(change),
+      pathTaken: (path) => this.state.notes.some((note) => note.path === path),
     });
     this.settingsTimer = new Debouncer(deps.clock, SETTINGS_QUIET_MS, () => this.saveVaultMeta('Failed to save UI prefs'));
     this.notesCacheTimer = new Debouncer(deps.clock, NOTES_CACHE_QUIET_MS, () => this.storage.writeNotes(this.state.notes));
@@ -177,6 +188,13 @@ export class WorkspaceStore {
       applyNoteRecords: (vault, records) => {
         if (vault === this.state.vaultPath) this.applyListing(records, [...this.state.folders]);
       },
+    });
+    this.sync = new SyncPanel({
+      desktop: deps.desktop,
+      vault: () => this.state.vaultPath,
+      invoke: deps.invoke,
+      flushSaves: () => this.flushSaves(),
+      refreshListing: () => this.refreshListing(),
     });
   }
 
@@ -315,6 +333,28 @@ export class WorkspaceStore {
     this.saves.dismissFailures();
   }
 
+  /** Stops showing one notice about a change made outside. */
+  dismissOutsideChange(change: OutsideChange): void {
+    this.update({ outsideChanges: this.state.outsideChanges.filter((shown) => shown !== change) });
+  }
+
+  private reportOutsideChange(change: OutsideChange): void {
+    // A write-back that failed is tried again and meets the same missing file: one notice is enough.
+    const shown = this.state.outsideChanges.some((seen) => seen.kind === 'deleted' && change.kind === 'deleted' && seen.vault === change.vault && seen.path === change.path);
+    if (shown) return;
+    this.update({ outsideChanges: [...this.state.outsideChanges, change] });
+    // A conflict copy is a new note; the listing shows it like any other.
+    if (change.kind === 'conflict') void this.refreshListing();
+  }
+
+  /** A note merged with its outside change shows the merged text, unless it changed since. */
+  private applyMerged(id: string, ours: string, merged: string): void {
+    const note = this.state.notes.find((candidate) => candidate.id === id);
+    if (!note || note.content !== ours || ours === merged) return;
+    const updated = { ...note, content: merged, updatedAt: new Date(this.deps.clock.now()).toISOString() };
+    this.update({ notes: this.state.notes.map((candidate) => (candidate === note ? updated : candidate)) });
+  }
+
   private reopenVault(): Promise<void> {
     const vault = this.state.vaultPath;
     return vault ? this.openVaultByPath(vault) : Promise.resolve();
@@ -379,30 +419,54 @@ export class WorkspaceStore {
   private applyListing(records: NoteRecord[], folders: string[]): void {
     const current = this.state.notes;
     const byId = this.noteIndex(current);
-    const listedIds = new Set<string>();
+    const listedIds = new Set(records.map((record) => record.path));
+    const renamed: OutsideChange[] = [];
+    const moved = this.movedOutside(current, records, listedIds, renamed);
     const listed = records.map((record) => {
-      listedIds.add(record.path);
-      const mine = byId.get(record.path);
-      if (mine && this.listedTimes.get(mine) === record.modifiedMs && mine.title === record.title && mine.content === record.content) {
+      const mine = byId.get(record.path) ?? moved.get(record.path);
+      if (mine && mine.id === record.path && this.listedTimes.get(mine) === record.modifiedMs && mine.title === record.title && mine.content === record.content) {
         this.saves.markSaved(record.path, record.content);
         return mine;
       }
       const disk = this.noteFromListing(record);
       const keepMine = mine !== undefined && this.saves.hasUnsavedEdits(mine);
-      this.saves.markSaved(disk.id, disk.content);
+      // Edits keep the last version seen on disk as their base: the save merges the disk's
+      // changes in against it, instead of writing the edits over them.
+      if (!keepMine) this.saves.markSaved(disk.id, disk.content);
       const next = keepMine ? { ...disk, content: mine.content, updatedAt: mine.updatedAt } : disk;
       return mine && sameNote(mine, next) ? mine : next;
     });
-    // Notes made here and not written yet are not on disk, so no listing has them.
-    const pending = current.filter((note) => !listedIds.has(note.id) && this.saves.hasUnsavedEdits(note));
+    // Notes made here and not written yet are not on disk, so no listing has them; nor has it
+    // a note with edits whose file was deleted outside: the save writes that one back.
+    const movedIds = new Set([...moved.values()].map((note) => note.id));
+    const pending = current.filter((note) => !listedIds.has(note.id) && !movedIds.has(note.id) && this.saves.hasUnsavedEdits(note));
     const notes = pending.length > 0 ? [...pending, ...listed] : listed;
     const sameNotes = notes.length === current.length && notes.every((note, index) => note === current[index]);
     const sameFolders = folders.length === this.state.folders.length && folders.every((f, i) => f === this.state.folders[i]);
     if (sameNotes && sameFolders) return;
     this.update({
-      ...(sameNotes ? {} : { notes, activeNoteId: this.followActive(notes, byId) }),
+      ...(sameNotes ? {} : { notes, activeNoteId: this.followActive(notes, byId, moved) }),
       ...(sameFolders ? {} : { folders }),
+      ...(renamed.length > 0 ? { outsideChanges: [...this.state.outsideChanges, ...renamed] } : {}),
     });
+  }
+
+  /**
+   * Notes gone from the listing that were renamed or moved outside (the active one, and those
+   * with edits): their edits and what is known on disk move to the new path, and an edited
+   * one is reported.
+   */
+  private movedOutside(current: readonly Note[], records: NoteRecord[], listedIds: Set<string>, renamed: OutsideChange[]): Map<string, Note> {
+    const known = this.noteIndex(current);
+    const activeId = this.activeNote()?.id;
+    const vanished = current.filter((note) => !listedIds.has(note.id) && (note.id === activeId || this.saves.hasUnsavedEdits(note)));
+    const moved = findMovedNotes(vanished, records, (path) => !known.has(path), (id) => this.saves.savedContent(id));
+    const vault = this.state.vaultPath;
+    for (const [newPath, note] of moved) {
+      if (vault && this.saves.hasUnsavedEdits(note)) renamed.push({ kind: 'renamed', vault, path: note.path, newPath });
+      this.saves.rename(note.id, newPath);
+    }
+    return moved;
   }
 
   /** A listed note, remembered with the file time it was listed with. */
@@ -418,10 +482,11 @@ export class WorkspaceStore {
     return this.indexed.byId;
   }
 
-  /** The active id after a listing: a note that was written under a new id stays active. */
-  private followActive(notes: readonly Note[], before: Map<string, Note>): string {
+  /** The active id after a listing: a note written or moved under a new id stays active. */
+  private followActive(notes: readonly Note[], before: Map<string, Note>, moved: Map<string, Note>): string {
     const { activeNoteId } = this.state;
     if (notes.some((note) => note.id === activeNoteId)) return activeNoteId;
+    for (const [path, note] of moved) if (note.id === activeNoteId) return path;
     const previous = before.get(activeNoteId);
     const samePath = previous && notes.find((note) => note.path === previous.path);
     return samePath ? samePath.id : activeNoteId;
@@ -567,7 +632,10 @@ export class WorkspaceStore {
     this.setDialog('graph', open);
     this.deps.source.setGraphOpen(open);
   };
-  openSyncPanel = (): void => this.setDialog('sync', true);
+  openSyncPanel = (): void => {
+    this.setDialog('sync', true);
+    void this.sync.opened();
+  };
   togglePalette = (): void => this.setDialog('palette', !this.state.dialogs.palette);
 
   // ---- The one update path and what follows each change -------------------------------------

@@ -1,7 +1,7 @@
 import { useEffect } from 'react';
 import type { WorkspaceStore } from './store';
 
-/** Ctrl+K or Cmd+K toggles the palette anywhere; Escape closes the palette, settings and graph. */
+/** Ctrl+K or Cmd+K toggles the palette anywhere; Escape closes the palette, settings, graph and sync panel. */
 export function useShortcuts(store: WorkspaceStore): void {
   useEffect(() => {
     // Seen before any editor below can take the key for itself.
@@ -13,7 +13,7 @@ export function useShortcuts(store: WorkspaceStore): void {
     const onEscape = (event: KeyboardEvent) => {
       if (event.key !== 'Escape') return;
       const { dialogs } = store.getState();
-      for (const name of ['palette', 'settings', 'graph'] as const) if (dialogs[name]) store.setDialog(name, false);
+      for (const name of ['palette', 'settings', 'graph', 'sync'] as const) if (dialogs[name]) store.setDialog(name, false);
     };
     window.addEventListener('keydown', onPaletteKey, true);
     window.addEventListener('keydown', onEscape);

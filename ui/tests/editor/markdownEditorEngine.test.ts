@@ -40,6 +40,17 @@ describe('Markdown editor engine', () => {
     expect(view.state.doc.toString()).toBe('second note');
   });
 
+  it('a new value of the same note changes only its changed lines, so the cursor stays where the user was', () => {
+    const { engine, view } = start('# Title typed\n\nFirst.\n\nSecond.\n');
+    view.dispatch({ selection: { anchor: '# Title typed'.length } });
+    engine.update('# Title typed\n\nFirst, edited outside.\n\nSecond.\nAppended.\n');
+    expect(view.state.doc.toString()).toBe('# Title typed\n\nFirst, edited outside.\n\nSecond.\nAppended.\n');
+    expect(view.state.selection.main.head).toBe('# Title typed'.length);
+
+    engine.update('Inserted above.\n# Title typed\n\nFirst, edited outside.\n\nSecond.\nAppended.\n');
+    expect(view.state.selection.main.head).toBe('Inserted above.\n# Title typed'.length);
+  });
+
   it('replaces the text of the same note in one undoable change', () => {
     const { engine, view } = start('plain words');
     engine.update('# Formatted');

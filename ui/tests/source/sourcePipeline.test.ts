@@ -333,6 +333,18 @@ describe('source pipeline: git poll', () => {
     expect(context.core.take('index_source_root').args).toMatchObject({ root: ROOT, includeContent: false });
   });
 
+  it('a failed poll is logged and leaves the previous summary', async () => {
+    const context = setUp();
+    await mapped(context);
+    const before = context.pipeline.status().gitSummary;
+    context.clock.fireAll();
+    context.core.take('git_source_status').reject('fatal: index file corrupt');
+    await settle();
+    expect(context.logged).toEqual([['Failed to read git status', 'fatal: index file corrupt']]);
+    expect(context.pipeline.status().gitSummary).toBe(before);
+    expect(context.clock.delays()).toEqual([GIT_POLL_MS]);
+  });
+
   it('does not ask git while the root is not a repository', async () => {
     const context = setUp();
     const walk = context.pipeline.walk(ROOT);

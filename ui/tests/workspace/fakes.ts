@@ -65,6 +65,11 @@ export class FakeCore {
     save_vault_meta: (a) => void this.savedMeta.set(a.vault as string, a.meta as Record<string, unknown>),
     watch_vault: () => null,
     write_note: (a) => void this.filesOf(a.vault as string).set(a.path as string, a.content as string),
+    read_note: (a) => {
+      const text = this.filesOf(a.vault as string).get(a.path as string);
+      if (text === undefined) throw 'No such file or directory';
+      return text;
+    },
     create_note: (a) => {
       const path = `${a.title}.md`;
       this.files.set(path, `# ${a.title}\n\n`);

@@ -2,6 +2,7 @@ import { history } from '@codemirror/commands';
 import { Compartment, EditorState, Transaction, type Extension } from '@codemirror/state';
 import { EditorView } from '@codemirror/view';
 import { formatTransaction, type MarkdownFormat } from './formats';
+import { lineChanges } from './lineChanges';
 import { clampLineNumber } from './lineTarget';
 import { externalValue, markdownEditorExtensions } from './markdownEditorExtensions';
 
@@ -55,7 +56,7 @@ export class MarkdownEditorEngine implements MarkdownEditorHandle {
     });
   }
 
-  /** Shows the owner's value: a new document when the key changed, else one replacing change. */
+  /** Shows the owner's value: a new document when the key changed, else the changed lines only. */
   update(value: string, documentKey: unknown = this.documentKey): void {
     if (documentKey !== this.documentKey) {
       this.documentKey = documentKey;
@@ -63,7 +64,7 @@ export class MarkdownEditorEngine implements MarkdownEditorHandle {
     } else if (value !== this.knownText && value !== this.view.state.doc.toString()) {
       this.knownText = value;
       this.view.dispatch({
-        changes: { from: 0, to: this.view.state.doc.length, insert: value },
+        changes: lineChanges(this.view.state.doc.toString(), value),
         annotations: externalValue.of(true),
       });
     }
