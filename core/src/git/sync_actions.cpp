@@ -91,6 +91,8 @@ Result<ActionResult> commit(const std::string& vault, const std::optional<std::s
   // may be mid-save, or left by a crash, and is never the user's content.
   Result<std::string> staged = run_git(top, {"add", "-A", "--", ".", std::string(kSaveTemporaries)});
   if (!staged) return std::move(staged).take_error();
+  // The tree was dirty only with such temporary files: nothing was staged.
+  if (run_git(top, {"diff", "--cached", "--quiet"})) return ActionResult{true, "commit", "Nothing to commit.", status};
   std::string text = message ? strip_white_space(*message, Trim::Both) : std::string();
   if (text.empty()) text = default_commit_message(status.source.changed_count, platform::now_ms() / 1000);
   const Result<std::string> run = run_git(top, {"commit", "-m", text});

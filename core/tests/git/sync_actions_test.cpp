@@ -130,6 +130,10 @@ TEST_F(SyncActions, commit_never_stages_the_temporary_files_of_saves) {
   EXPECT_TRUE(result.ok) << result.message;
   EXPECT_EQ(git(vault_, {"ls-files"}), "README.md\nnew.md");
   EXPECT_EQ(result.status.source.changed_count, 3u);  // the three files left untracked
+  const ActionResult again = must(commit(vault_, "Again"));
+  EXPECT_TRUE(again.ok);
+  EXPECT_EQ(again.message, "Nothing to commit.");
+  EXPECT_EQ(subject_of_last_commit(), "Save");
 }
 
 TEST_F(SyncActions, commit_without_a_message_uses_the_default_with_its_plural) {
