@@ -22,6 +22,8 @@ export interface SavePipelineOptions {
   /** Told the unsaved notes whose last write failed, after every change of that list. */
   onFailures: (failures: SaveFailure[]) => void;
   quietMs?: number;
+  /** Notes that must never be written (their file could not be read as text). */
+  isLocked?: (id: string) => boolean;
 }
 
 const failureKey = (vault: string, id: string) => `${vault}\n${id}`;
@@ -103,6 +105,7 @@ export class SavePipeline {
     const generation = this.generation;
     const writes = source.notes().flatMap((note) => {
       if (!this.hasUnsavedEdits(note) || this.writing.get(note.id) === note.content) return [];
+      if (this.options.isLocked?.(note.id)) return [];
       return [this.writeOne(source.vault, note, generation)];
     });
     const run = Promise.all(writes).then(() => undefined);

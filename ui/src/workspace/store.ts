@@ -8,6 +8,7 @@ import { CoalescingRunner } from './coalescingRunner';
 import { demoNotes } from './demoNotes';
 import { windowTitle } from './paths';
 import { buildVaultMeta, mergePrefs, samePrefs, sourceOptionsFromMeta, type UiPrefs, type VaultMeta } from './prefs';
+import { NO_UNREADABLE_NOTES, unreadableFromListing, type UnreadableNotes } from './unreadableNotes';
 import { SavePipeline, type SaveFailure } from './savePipeline';
 import { IDLE_SOURCE, type SourceAttach, type SourceStatus } from './sourceAttach';
 import { isThemeName, DEFAULT_THEME, type ThemeName } from './themes';
@@ -55,6 +56,8 @@ export interface WorkspaceState {
   dialogs: DialogFlags;
   /** Notes whose last write failed; shown until a write of them succeeds. */
   saveFailures: readonly SaveFailure[];
+  /** Notes whose file could not be read as text: read-only, never written. */
+  unreadable: UnreadableNotes;
   /** Where the graph artifact was last saved, once it has been. */
   artifactLocation: string | null;
   /** The graph's drawn and total node counts, once the graph view has computed them. */
@@ -147,6 +150,7 @@ export class WorkspaceStore {
       renaming: false,
       dialogs: CLOSED_DIALOGS,
       saveFailures: [],
+      unreadable: NO_UNREADABLE_NOTES,
       artifactLocation: null,
       graphCounts: null,
     };
@@ -154,6 +158,7 @@ export class WorkspaceStore {
       clock: deps.clock,
       write: async (vault, path, content) => void (await deps.invoke('write_note', { vault, path, content })),
       onFailures: (saveFailures) => this.update({ saveFailures }),
+      isLocked: (id) => id in this.state.unreadable,
     });
     this.settingsTimer = new Debouncer(deps.clock, SETTINGS_QUIET_MS, () => this.saveVaultMeta('Failed to save UI prefs'));
     this.notesCacheTimer = new Debouncer(deps.clock, NOTES_CACHE_QUIET_MS, () => this.storage.writeNotes(this.state.notes));
@@ -263,6 +268,7 @@ export class WorkspaceStore {
     this.update({
       vaultPath: vault,
       notes,
+      unreadable: unreadableFromListing(records),
       folders,
       sourceRoot: null,
       indexFunctions: true,
@@ -383,8 +389,11 @@ export class WorkspaceStore {
     const notes = pending.length > 0 ? [...pending, ...listed] : listed;
     const sameNotes = notes.length === current.length && notes.every((note, index) => note === current[index]);
     const sameFolders = folders.length === this.state.folders.length && folders.every((f, i) => f === this.state.folders[i]);
-    if (sameNotes && sameFolders) return;
+    const unreadable = unreadableFromListing(records);
+    const sameUnreadable = JSON.stringify(unreadable) === JSON.stringify(this.state.unreadable);
+    if (sameNotes && sameFolders && sameUnreadable) return;
     this.update({
+      ...(sameUnreadable ? {} : { unreadable }),
       ...(sameNotes ? {} : { notes, activeNoteId: this.followActive(notes, byId) }),
       ...(sameFolders ? {} : { folders }),
     });
@@ -523,7 +532,7 @@ export class WorkspaceStore {
   /** The editors' one way to change a note: the active note gets the text and the time. */
   replaceActiveContent(content: string): void {
     const active = this.activeNote();
-    if (!active || active.content === content) return;
+    if (!active || active.content === content || active.id in this.state.unreadable) return;
     const updated = { ...active, content, updatedAt: new Date(this.deps.clock.now()).toISOString() };
     this.typing = true;
     try {
