@@ -61,12 +61,12 @@ endfunction()
 
 velloran_add_fuzz_target(resolver_fuzz
   HARNESS   core/fuzz/resolver_fuzz.cpp
-  SOURCES   core/src/vault/resolver.cpp
+  SOURCES   core/src/vault/resolver.cpp core/src/vault/vault_dir.cpp
   LIBRARIES core_common
   CORPUS    core/fuzz/corpus/resolver)
 
 velloran_add_fuzz_target(chunk_path_fuzz
   HARNESS   core/fuzz/chunk_path_fuzz.cpp
-  SOURCES   core/src/artifact/chunk_path.cpp core/src/vault/resolver.cpp
+  SOURCES   core/src/artifact/chunk_path.cpp core/src/vault/resolver.cpp core/src/vault/vault_dir.cpp
   LIBRARIES core_common
   CORPUS    core/fuzz/corpus/chunk_path)

@@ -16,6 +16,8 @@
 
 #include "artifact/chunk_path.h"
 #include "fuzz_driver.h"
+#include "platform/beneath.h"
+#include "vault/vault_dir.h"
 
 namespace {
 
@@ -72,6 +74,13 @@ struct Fixture : PathFixture {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   return run_path_input<Fixture>(data, size, [](const Fixture& f, const fs::path& dot, const std::string& chunk) {
-    return velloran::artifact::resolve_chunk(dot, f.real_guarded(), chunk);
+    (void)f;
+    using velloran::Result;
+    Result<velloran::vault::VaultDir> dir = velloran::vault::VaultDir::open(dot.string());
+    if (!dir) return Result<fs::path>(std::move(dir).take_error());
+    Result<velloran::vault::Place> place = velloran::artifact::resolve_chunk(*dir, chunk);
+    if (!place) return Result<fs::path>(std::move(place).take_error());
+    // Named by where the open folder really is, so the check sees what the write will use.
+    return Result<fs::path>(fs::path(velloran::platform::real_path_of(place->folder.get())) / place->name);
   });
 }

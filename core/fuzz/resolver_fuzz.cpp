@@ -1,9 +1,10 @@
-// Fuzzes the vault resolver. Whatever relative path it accepts, the folder
-// that holds the answered item must lie inside the vault once every link is
+// Fuzzes how a command that creates an item finds it in the vault (the
+// folder chain made as needed, links at the item's own name followed while
+// they stay inside). Whatever relative path it accepts, the folder that
+// holds the answered item must lie inside the vault once every link is
 // followed (checked against the canonical paths, by text here, independently
-// of the resolver's own comparison), the item's own name must be a plain
-// name, and nothing may ever appear outside the vault. The item's own name
-// may be a link the vault holds: the resolver names it and does not follow it.
+// of the lookup's own code), the item's own name must be a plain name, and
+// nothing may ever appear outside the vault.
 //
 // The fixture vault holds links that lead inside, out (relative, absolute and
 // dangling), to the parent and in loops. Folders an input makes the resolver
@@ -15,7 +16,8 @@
 #include <string>
 
 #include "fuzz_driver.h"
-#include "vault/resolver.h"
+#include "platform/beneath.h"
+#include "vault/vault_dir.h"
 
 namespace {
 
@@ -51,6 +53,11 @@ struct Fixture : PathFixture {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   return run_path_input<Fixture>(data, size, [](const Fixture&, const fs::path& vault, const std::string& relative) {
-    return velloran::vault::resolve(vault.string(), relative);
+    using velloran::Result;
+    Result<velloran::vault::VaultDir> dir = velloran::vault::VaultDir::open(vault.string());
+    if (!dir) return Result<fs::path>(std::move(dir).take_error());
+    Result<velloran::vault::Place> place = dir->locate_write_target(relative, velloran::vault::Parents::Create);
+    if (!place) return Result<fs::path>(std::move(place).take_error());
+    return Result<fs::path>(fs::path(velloran::platform::real_path_of(place->folder.get())) / place->name);
   });
 }

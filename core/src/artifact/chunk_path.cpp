@@ -1,17 +1,13 @@
 #include "artifact/chunk_path.h"
 
-#include <optional>
+#include <cerrno>
 
+#include "platform/files.h"
 #include "vault/resolver.h"
 
 namespace velloran::artifact {
 
-namespace fs = std::filesystem;
-
 namespace {
-
-// The system's own limit on links followed in one path lookup (Linux: 40).
-constexpr int kMaxLinkHops = 40;
 
 bool is_separator(char c) { return c == '/' || c == '\\'; }
 
@@ -28,28 +24,6 @@ bool has_parent_component(std::string_view path) {
   return false;
 }
 
-// Where a write at `file` lands once links at its own name are followed, a
-// dangling one included (a writer that creates a link's missing target
-// would otherwise write out there). Too many hops count as leading nowhere.
-std::optional<fs::path> link_destination(fs::path file) {
-  std::error_code ec;
-  for (int hops = 0; fs::is_symlink(fs::symlink_status(file, ec)); ++hops) {
-    const fs::path target = fs::read_symlink(file, ec);
-    if (ec || hops == kMaxLinkHops) return std::nullopt;
-    file = target.is_absolute() ? target : file.parent_path() / target;
-  }
-  fs::path real = fs::weakly_canonical(file, ec);
-  if (ec) return std::nullopt;
-  return real;
-}
-
-bool link_leads_out(const fs::path& file, const fs::path& real_dot) {
-  std::error_code ec;
-  if (!fs::is_symlink(fs::symlink_status(file, ec))) return false;
-  const std::optional<fs::path> destination = link_destination(file);
-  return !destination || !vault::is_within(real_dot, *destination);
-}
-
 }  // namespace
 
 bool is_plain_relative(std::string_view path) {
@@ -61,15 +35,13 @@ bool is_plain_relative(std::string_view path) {
   return !has_parent_component(path);
 }
 
-Result<fs::path> resolve_chunk(const fs::path& dot, const fs::path& real_dot, std::string_view relative) {
+Result<vault::Place> resolve_chunk(const vault::VaultDir& dot, std::string_view relative) {
   if (!is_plain_relative(relative)) return Error{kChunkEscapes};
-  // Inside .velloran the vault's own resolver applies: its folder is created
-  // only after the nearest existing folder is known to lie inside, and must
-  // still lie inside once made, so a link leading out is caught before
-  // anything is created out there.
-  Result<fs::path> file = vault::resolve(dot.string(), std::string(relative));
-  if (!file) return file.error() == vault::kPathEscapes ? Result<fs::path>(Error{kChunkEscapes}) : file;
-  if (link_leads_out(*file, real_dot)) return Error{kChunkEscapes};
+  Result<vault::Place> file = dot.locate_write_target(std::string(relative), vault::Parents::Create);
+  // A link that leads out, or round in a loop, leads nowhere a chunk may go.
+  if (!file && (file.error() == vault::kPathEscapes || file.error() == platform::error_text(ELOOP))) {
+    return Error{kChunkEscapes};
+  }
   return file;
 }
 

@@ -3,10 +3,10 @@
 // .velloran folder, whatever path the caller names and whatever links the
 // folder holds.
 
-#include <filesystem>
 #include <string_view>
 
 #include "common/result.h"
+#include "vault/vault_dir.h"
 
 namespace velloran::artifact {
 
@@ -18,12 +18,11 @@ inline constexpr const char* kChunkEscapes = "graph chunk path escapes .velloran
 /// A NUL byte anywhere makes a path not plain.
 bool is_plain_relative(std::string_view path);
 
-/// The file a chunk at `relative` is written to, below `dot` (the .velloran
-/// folder, whose canonical form is `real_dot`). Creates the chunk's folder;
-/// fails when the path is not plain or when its folder, or a link at the file
-/// itself, leads out of .velloran. A path naming .velloran itself has no
-/// file to write and is refused the same way.
-Result<std::filesystem::path> resolve_chunk(const std::filesystem::path& dot, const std::filesystem::path& real_dot,
-                                            std::string_view relative);
+/// The place a chunk at `relative` is written to, below the open .velloran
+/// folder `dot`. Creates the chunk's folder; fails when the path is not
+/// plain, or when a link on the way or at the file itself leads out of
+/// .velloran (or nowhere). A path naming .velloran itself has no file to
+/// write and is refused the same way.
+Result<vault::Place> resolve_chunk(const vault::VaultDir& dot, std::string_view relative);
 
 }  // namespace velloran::artifact

@@ -13,30 +13,17 @@ Status check_vault(const std::string& vault) {
   return {};
 }
 
-fs::path hidden_folder(const std::string& vault) { return fs::path(vault) / ".velloran"; }
-
-Status make_folders(const fs::path& folder) {
-  std::error_code ec;
-  fs::create_directories(folder, ec);
-  if (ec) return Error{ec.message()};
-  return {};
-}
-
-Result<fs::path> canonical_path(const fs::path& path) {
-  std::error_code ec;
-  fs::path real = fs::canonical(path, ec);
-  if (ec) return Error{ec.message()};
-  return real;
-}
+fs::path hidden_folder(const std::string& vault) { return fs::path(vault) / vault::kHiddenFolderName; }
 
 Result<std::string> write_hidden_file(const std::string& vault, const char* name, const std::string& content) {
-  const fs::path dot = hidden_folder(vault);
-  if (Status made = make_folders(dot); !made) return std::move(made).take_error();
-  const fs::path file = dot / name;
-  if (Status written = platform::write_file_atomically(file, content); !written) {
+  Result<vault::VaultDir> dot = vault::open_hidden_folder(vault);
+  if (!dot) return std::move(dot).take_error();
+  Result<vault::Place> file = dot->locate_write_target(name, vault::Parents::Existing);
+  if (!file) return std::move(file).take_error();
+  if (Status written = platform::write_file_atomically_at(file->folder.get(), file->name, content); !written) {
     return std::move(written).take_error();
   }
-  return file.string();
+  return (hidden_folder(vault) / name).string();
 }
 
 }  // namespace velloran::artifact

@@ -1,11 +1,13 @@
 #pragma once
-// Paths in the vault's hidden .velloran folder, shared by the artifact and
-// the layout store.
+// The vault's hidden .velloran folder, shared by the artifact and the layout
+// store. It is opened below the vault (a .velloran that is a link leading out
+// is refused) and every file in it is found below it in turn.
 
 #include <filesystem>
 #include <string>
 
 #include "common/result.h"
+#include "vault/vault_dir.h"
 
 namespace velloran::artifact {
 
@@ -15,12 +17,6 @@ Status check_vault(const std::string& vault);
 
 /// vault/.velloran, joined to the vault argument as given (never canonical).
 std::filesystem::path hidden_folder(const std::string& vault);
-
-/// Creates `folder` with any missing parents; the system's text on failure.
-Status make_folders(const std::filesystem::path& folder);
-
-/// The path with every link resolved; the system's text on failure.
-Result<std::filesystem::path> canonical_path(const std::filesystem::path& path);
 
 /// Writes a file of the hidden folder and answers its path as text.
 Result<std::string> write_hidden_file(const std::string& vault, const char* name, const std::string& content);

@@ -9,6 +9,8 @@ namespace velloran::git {
 
 namespace {
 
+constexpr const char* kSaveTemporaries = ":(exclude,glob)**/.*.tmp";
+
 /// Where every action starts: the work tree's top folder and its state now.
 struct Start {
   std::string top;
@@ -85,8 +87,12 @@ Result<ActionResult> commit(const std::string& vault, const std::optional<std::s
   if (status.conflicted) return ActionResult{false, "commit", "Resolve merge conflicts before committing.", status};
   if (!status.dirty()) return ActionResult{true, "commit", "Nothing to commit.", status};
 
-  Result<std::string> staged = run_git(top, {"add", "-A"});
+  // Everything but the temporary files of saves (".<name>.<hex>.tmp"): one
+  // may be mid-save, or left by a crash, and is never the user's content.
+  Result<std::string> staged = run_git(top, {"add", "-A", "--", ".", std::string(kSaveTemporaries)});
   if (!staged) return std::move(staged).take_error();
+  // The tree was dirty only with such temporary files: nothing was staged.
+  if (run_git(top, {"diff", "--cached", "--quiet"})) return ActionResult{true, "commit", "Nothing to commit.", status};
   std::string text = message ? strip_white_space(*message, Trim::Both) : std::string();
   if (text.empty()) text = default_commit_message(status.source.changed_count, platform::now_ms() / 1000);
   const Result<std::string> run = run_git(top, {"commit", "-m", text});

@@ -2,6 +2,7 @@
 // Every OS call that tests need to make fail goes through this table, so a
 // test can swap one entry (say, write answering ENOSPC) and restore it after.
 
+#include <linux/openat2.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -9,12 +10,13 @@
 namespace velloran::platform {
 
 struct Syscalls {
-  int (*open)(const char* path, int flags, mode_t mode);
+  // openat: paths are opened relative to an open folder (AT_FDCWD for none).
+  int (*openat)(int dir_fd, const char* path, int flags, mode_t mode);
   ssize_t (*write)(int fd, const void* data, size_t size);
   int (*fsync)(int fd);
   int (*close)(int fd);
-  int (*rename)(const char* from, const char* to);
-  int (*unlink)(const char* path);
+  int (*renameat)(int from_dir, const char* from, int to_dir, const char* to);
+  int (*unlinkat)(int dir_fd, const char* path, int flags);
   // posix_spawnp: starts a child found on PATH; answers 0 or an errno value.
   int (*spawn)(pid_t* pid, const char* file, const posix_spawn_file_actions_t* actions,
                const posix_spawnattr_t* attributes, char* const argv[], char* const envp[]);
@@ -22,6 +24,8 @@ struct Syscalls {
   int (*renameat2)(int from_dir, const char* from, int to_dir, const char* to, unsigned int flags);
   // fstatat: an entry's metadata, relative to an open folder.
   int (*fstatat)(int dir_fd, const char* path, struct stat* info, int flags);
+  // openat2: opens with lookup rules (RESOLVE_BENEATH); ENOSYS on kernels before 5.6.
+  long (*openat2)(int dir_fd, const char* path, open_how* how, size_t size);
 };
 
 /// The live table; tests may replace entries (see ScopedSyscall).

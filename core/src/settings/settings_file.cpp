@@ -13,8 +13,12 @@ Result<Json> load_record_file(const std::filesystem::path& file, RecordShape sha
   if (::stat(file.c_str(), &info) != 0) return empty_record(shape);
   Result<std::string> bytes = platform::read_file(file);
   if (!bytes) return std::move(bytes).take_error();
-  if (!is_valid_utf8(*bytes)) return Error{vault::kNotUtf8};
-  return parse_record(*bytes, shape);
+  return record_from_bytes(*bytes, shape);
+}
+
+Result<Json> record_from_bytes(const std::string& bytes, RecordShape shape) {
+  if (!is_valid_utf8(bytes)) return Error{vault::kNotUtf8};
+  return parse_record(bytes, shape);
 }
 
 Status save_record_file(const std::filesystem::path& file, const Json& record, RecordShape shape) {

@@ -13,6 +13,9 @@ namespace velloran::settings {
 /// An unreadable, non-UTF-8 or invalid file is an error, never defaults.
 Result<Json> load_record_file(const std::filesystem::path& file, RecordShape shape);
 
+/// The record held by a file's bytes: UTF-8, then parsed as parse_record does.
+Result<Json> record_from_bytes(const std::string& bytes, RecordShape shape);
+
 /// Replaces the file with the record's exact file form, crash-safely.
 Status save_record_file(const std::filesystem::path& file, const Json& record, RecordShape shape);
 

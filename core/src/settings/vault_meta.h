@@ -1,8 +1,8 @@
 #pragma once
 // The per-vault settings, kept in the vault's hidden folder so they travel
-// with the vault.
+// with the vault. The folder and the file are found below the vault folder:
+// a .velloran that is a link leading out of the vault is refused.
 
-#include <filesystem>
 #include <string>
 
 #include "common/json.h"
@@ -10,11 +10,9 @@
 
 namespace velloran::settings {
 
-/// .velloran/workspace.json of the vault; the .velloran folder is created
-/// when missing (loads included). Fails when the vault is not a folder.
-Result<std::filesystem::path> workspace_file(const std::string& vault);
-
 /// The vault's settings, every key present (all null before the first save).
+/// The .velloran folder is created when missing. Loading marks the opening of
+/// a vault, so temporary files left in it by a crashed save are removed here.
 Result<Json> load_vault_meta(const std::string& vault);
 
 /// Replaces the whole settings file with `meta` (an already read record).

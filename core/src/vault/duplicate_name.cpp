@@ -1,6 +1,7 @@
 #include "vault/duplicate_name.h"
 
-#include "vault/file_ops.h"
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace velloran::vault {
 
@@ -13,10 +14,11 @@ std::string duplicate_candidate(std::string_view name, int attempt) {
   return std::string(name.substr(0, dot)) + marker + std::string(name.substr(dot));
 }
 
-Result<std::string> choose_duplicate_name(const std::filesystem::path& folder, std::string_view name) {
+Result<std::string> choose_duplicate_name(int folder_fd, std::string_view name) {
   for (int attempt = 1; attempt <= kMaxDuplicateAttempts; ++attempt) {
     std::string candidate = duplicate_candidate(name, attempt);
-    if (!item_exists(folder / candidate)) return candidate;
+    struct stat taken {};
+    if (::fstatat(folder_fd, candidate.c_str(), &taken, AT_SYMLINK_NOFOLLOW) != 0) return candidate;
   }
   return Error{kNoDuplicateName};
 }

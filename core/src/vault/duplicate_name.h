@@ -1,7 +1,6 @@
 #pragma once
 // Names for copies: "a.md" → "a copy.md", "a copy 2.md", … "a copy 999.md".
 
-#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -17,7 +16,7 @@ inline constexpr int kMaxDuplicateAttempts = 999;
 /// name whose only "." is its first character has none), folders included.
 std::string duplicate_candidate(std::string_view name, int attempt);
 
-/// The first candidate for a copy of `name` that nothing in `folder` is called.
-Result<std::string> choose_duplicate_name(const std::filesystem::path& folder, std::string_view name);
+/// The first candidate for a copy of `name` that nothing in the open folder is called.
+Result<std::string> choose_duplicate_name(int folder_fd, std::string_view name);
 
 }  // namespace velloran::vault

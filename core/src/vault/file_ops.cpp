@@ -19,16 +19,13 @@ namespace velloran::vault {
 namespace fs = std::filesystem;
 using platform::error_text;
 using platform::syscalls;
+using platform::UniqueFd;
 
 namespace {
 
 using DirHandle = std::unique_ptr<DIR, int (*)(DIR*)>;
 
 Error errno_error() { return Error{error_text(errno)}; }
-
-// Some file systems (older network and FUSE ones) refuse RENAME_NOREPLACE;
-// there the check just made by the caller is all the protection there is.
-bool flags_refused(int error) { return error == EINVAL || error == ENOSYS || error == ENOTSUP; }
 
 Status write_all(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -42,30 +39,48 @@ Status write_all(int fd, std::string_view bytes) {
   return {};
 }
 
-// Empties the open folder `fd` (taken over and closed). Every entry is first
-// unlinked, which removes files and links without following them; only real
-// folders (EISDIR) are opened, with O_NOFOLLOW, and emptied in turn.
-Status remove_contents(int fd) {
+// The entries of an open folder, read through a descriptor of its own so the
+// caller's stays open.
+Result<DirHandle> open_listing(int folder_fd) {
+  const int fd = ::openat(folder_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno_error();
   DirHandle dir(::fdopendir(fd), &::closedir);
   if (!dir) {
     const Error error = errno_error();
     ::close(fd);
     return error;
   }
-  const int dir_fd = ::dirfd(dir.get());
+  return dir;
+}
+
+// Calls `each` with every entry name of the folder but "." and "..".
+template <class Each>
+Status for_each_entry(int folder_fd, Each each) {
+  Result<DirHandle> dir = open_listing(folder_fd);
+  if (!dir) return std::move(dir).take_error();
   for (;;) {
     errno = 0;
-    const dirent* entry = ::readdir(dir.get());
+    const dirent* entry = ::readdir(dir->get());
     if (entry == nullptr) return errno == 0 ? Status{} : Status{errno_error()};
-    const char* name = entry->d_name;
-    if (std::string_view(name) == "." || std::string_view(name) == "..") continue;
-    if (::unlinkat(dir_fd, name, 0) == 0) continue;
-    if (errno != EISDIR) return errno_error();
-    const int child = ::openat(dir_fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (child < 0) return errno_error();
-    if (Status emptied = remove_contents(child); !emptied) return emptied;
-    if (::unlinkat(dir_fd, name, AT_REMOVEDIR) != 0) return errno_error();
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    if (Status done = each(name); !done) return done;
   }
+}
+
+// Empties the open folder. Every entry is first unlinked, which removes files
+// and links without following them; only real folders (EISDIR) are opened,
+// with O_NOFOLLOW, and emptied in turn.
+Status remove_contents(int folder_fd) {
+  return for_each_entry(folder_fd, [folder_fd](const std::string& name) -> Status {
+    if (syscalls().unlinkat(folder_fd, name.c_str(), 0) == 0) return {};
+    if (errno != EISDIR) return errno_error();
+    const UniqueFd child(::openat(folder_fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!child.valid()) return errno_error();
+    if (Status emptied = remove_contents(child.get()); !emptied) return emptied;
+    if (syscalls().unlinkat(folder_fd, name.c_str(), AT_REMOVEDIR) != 0) return errno_error();
+    return {};
+  });
 }
 
 struct FolderId {
@@ -80,40 +95,37 @@ FolderId id_of(const struct stat& info) { return {info.st_dev, info.st_ino}; }
 // descent and the folders it has created, and never enters either again: a
 // link back to an ancestor would otherwise make the copy descend without end,
 // and a link to the copy's own parent would make it copy what it is writing.
+// Sources are read as the listing reads them (links followed); every target
+// is made inside the folder created for it, never through a link.
 class TreeCopy {
  public:
-  Status copy_folder(const fs::path& from, const fs::path& to) {
+  Status copy_folder(int from_fd, int to_parent, const std::string& name) {
     struct stat source {};
-    if (::stat(from.c_str(), &source) != 0) return errno_error();
-    if (::mkdir(to.c_str(), 0777) != 0) return errno_error();
-    struct stat made {};
-    if (::stat(to.c_str(), &made) == 0) created_.push_back(id_of(made));
+    if (::fstat(from_fd, &source) != 0) return errno_error();
+    if (::mkdirat(to_parent, name.c_str(), 0777) != 0) return errno_error();
+    const UniqueFd made(::openat(to_parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!made.valid()) return errno_error();
+    struct stat made_info {};
+    if (::fstat(made.get(), &made_info) == 0) created_.push_back(id_of(made_info));
 
-    DirHandle dir(::opendir(from.c_str()), &::closedir);
-    if (!dir) return errno_error();
     descent_.push_back(id_of(source));
-    Status status = copy_entries(dir.get(), from, to);
+    Status status = for_each_entry(from_fd, [&](const std::string& entry) {
+      return copy_entry(from_fd, entry, made.get());
+    });
     descent_.pop_back();
     return status;
   }
 
  private:
-  Status copy_entries(DIR* dir, const fs::path& from, const fs::path& to) {
-    for (;;) {
-      errno = 0;
-      const dirent* entry = ::readdir(dir);
-      if (entry == nullptr) return errno == 0 ? Status{} : Status{errno_error()};
-      const std::string_view name = entry->d_name;
-      if (name == "." || name == "..") continue;
-      if (Status copied = copy_entry(from / name, to / name); !copied) return copied;
-    }
-  }
-
-  Status copy_entry(const fs::path& from, const fs::path& to) {
+  Status copy_entry(int from_dir, const std::string& name, int to_dir) {
+    const UniqueFd source(::openat(from_dir, name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!source.valid()) return errno_error();
     struct stat info {};
-    if (::stat(from.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return copy_plain_file(from, to);
-    if (!seen(id_of(info))) return copy_folder(from, to);
-    return copy_link_as_link(from, to);
+    if (::fstat(source.get(), &info) != 0) return errno_error();
+    if (S_ISREG(info.st_mode)) return copy_file(source.get(), Place{UniqueFd(::dup(to_dir)), name, ""});
+    if (!S_ISDIR(info.st_mode)) return {};
+    if (!seen(id_of(info))) return copy_folder(source.get(), to_dir, name);
+    return copy_link_as_link(from_dir, name, to_dir);
   }
 
   bool seen(FolderId id) const {
@@ -123,12 +135,12 @@ class TreeCopy {
 
   // A folder already being copied, reached again: a link is copied as the
   // same link; a real folder (only reachable through such a link) is left out.
-  static Status copy_link_as_link(const fs::path& from, const fs::path& to) {
-    std::error_code ec;
-    if (!fs::is_symlink(fs::symlink_status(from, ec))) return {};
-    const fs::path target = fs::read_symlink(from, ec);
-    if (!ec) fs::create_symlink(target, to, ec);
-    if (ec) return Error{ec.message()};
+  static Status copy_link_as_link(int from_dir, const std::string& name, int to_dir) {
+    char buffer[4096];
+    const ssize_t n = ::readlinkat(from_dir, name.c_str(), buffer, sizeof buffer - 1);
+    if (n < 0) return errno == EINVAL ? Status{} : Status{errno_error()};
+    buffer[n] = '\0';
+    if (::symlinkat(buffer, to_dir, name.c_str()) != 0) return errno_error();
     return {};
   }
 
@@ -143,52 +155,63 @@ bool item_exists(const fs::path& path) {
   return ::lstat(path.c_str(), &info) == 0;
 }
 
-bool is_folder(const fs::path& path) {
+bool item_exists(const Place& place) {
   struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  return ::fstatat(place.folder.get(), place.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
-Status rename_no_replace(const fs::path& from, const fs::path& to, const char* exists_message) {
-  int result = syscalls().renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
-  if (result != 0 && flags_refused(errno)) {
-    if (item_exists(to)) return Error{exists_message};
-    result = syscalls().rename(from.c_str(), to.c_str());
+bool is_folder(const Place& place) {
+  struct stat info {};
+  return ::fstatat(place.folder.get(), place.name.c_str(), &info, 0) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool same_item(const Place& a, const Place& b) {
+  struct stat first {}, second {};
+  return ::fstatat(a.folder.get(), a.name.c_str(), &first, AT_SYMLINK_NOFOLLOW) == 0 &&
+         ::fstatat(b.folder.get(), b.name.c_str(), &second, AT_SYMLINK_NOFOLLOW) == 0 &&
+         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+Status rename_no_replace(const Place& from, const Place& to, const char* exists_message) {
+  if (platform::rename_no_replace_at(from.folder.get(), from.name.c_str(), to.folder.get(), to.name.c_str()) == 0) {
+    return {};
   }
-  if (result == 0) return {};
   if (errno == EEXIST) return Error{exists_message};
   return errno_error();
 }
 
-Status write_new_file(const fs::path& path, std::string_view bytes, const char* exists_message) {
-  const int fd = syscalls().open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+Status write_new_file(const Place& at, std::string_view bytes, const char* exists_message) {
+  const int fd = syscalls().openat(at.folder.get(), at.name.c_str(),
+                                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) return errno == EEXIST ? Status{Error{exists_message}} : Status{errno_error()};
   Status written = write_all(fd, bytes);
   if (syscalls().close(fd) != 0 && written) written = errno_error();
-  if (!written) syscalls().unlink(path.c_str());
+  if (!written) syscalls().unlinkat(at.folder.get(), at.name.c_str(), 0);
   return written;
 }
 
-Status remove_tree(const fs::path& path) {
+Status remove_tree(const Place& item) {
+  const int folder = item.folder.get();
   struct stat info {};
-  if (::lstat(path.c_str(), &info) != 0) return errno_error();
+  if (::fstatat(folder, item.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return errno_error();
   if (!S_ISDIR(info.st_mode)) {
-    if (syscalls().unlink(path.c_str()) != 0) return errno_error();
+    if (syscalls().unlinkat(folder, item.name.c_str(), 0) != 0) return errno_error();
     return {};
   }
-  const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return errno_error();
-  if (Status emptied = remove_contents(fd); !emptied) return emptied;
-  if (::rmdir(path.c_str()) != 0) return errno_error();
+  const UniqueFd fd(::openat(folder, item.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (!fd.valid()) return errno_error();
+  if (Status emptied = remove_contents(fd.get()); !emptied) return emptied;
+  if (syscalls().unlinkat(folder, item.name.c_str(), AT_REMOVEDIR) != 0) return errno_error();
   return {};
 }
 
-Status copy_tree(const fs::path& from, const fs::path& to) { return TreeCopy().copy_folder(from, to); }
+Status copy_tree(int from_fd, const Place& to) { return TreeCopy().copy_folder(from_fd, to.folder.get(), to.name); }
 
-Status copy_plain_file(const fs::path& from, const fs::path& to) {
-  std::error_code ec;
-  fs::copy_file(from, to, fs::copy_options::none, ec);
-  if (ec) return Error{ec.message()};
-  return {};
+Status copy_file(int from_fd, const Place& to) {
+  struct stat info {};
+  Result<std::string> bytes = platform::read_open_file(from_fd, &info);
+  if (!bytes) return std::move(bytes).take_error();
+  return platform::write_new_file_atomically_at(to.folder.get(), to.name, *bytes, info.st_mode & 07777);
 }
 
 }  // namespace velloran::vault

@@ -153,10 +153,12 @@ std::string title_of(const std::string& relative) {
   return stem.empty() ? relative : make_valid_utf8(stem);
 }
 
+constexpr int kNoteReadFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
+
 // Opens `relative` below the folder one component at a time.
 int open_by_components(int folder_fd, std::string_view relative) {
   const auto slash = relative.find('/');
-  if (slash == std::string_view::npos) return ::openat(folder_fd, std::string(relative).c_str(), O_RDONLY | O_CLOEXEC);
+  if (slash == std::string_view::npos) return ::openat(folder_fd, std::string(relative).c_str(), kNoteReadFlags);
   const std::string name(relative.substr(0, slash));
   const int child = ::openat(folder_fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (child < 0) return -1;
@@ -168,21 +170,30 @@ int open_by_components(int folder_fd, std::string_view relative) {
 // Opens a note the walk found. A path longer than the system takes in one
 // call is opened folder by folder, the way the walk reached it.
 int open_note(int vault_fd, const std::string& relative) {
-  const int fd = ::openat(vault_fd, relative.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::openat(vault_fd, relative.c_str(), kNoteReadFlags);
   if (fd >= 0 || errno != ENAMETOOLONG) return fd;
   return open_by_components(vault_fd, relative);
 }
 
-// The note's text and time; "" and 0 when it cannot be read, "" when it is not UTF-8.
-void read_note_file(int vault_fd, const std::string& relative, NoteRecord& note) {
-  const int fd = open_note(vault_fd, relative);
-  if (fd < 0) return;
+// The text and time of the open note; "" and 0 when it cannot be read, "" when it is not UTF-8.
+void read_opened_note(int fd, NoteRecord& note) {
+  if (fd < 0) {
+    note.unreadable = error_text(errno);
+    return;
+  }
   struct stat info {};
   Result<std::string> bytes = platform::read_open_file(fd, &info);
   ::close(fd);
-  if (!bytes) return;
+  if (!bytes) {
+    note.unreadable = bytes.error();
+    return;
+  }
   note.modified_ms = platform::modified_ms(info);
-  if (is_valid_utf8(*bytes)) note.content = std::move(bytes).value();
+  if (is_valid_utf8(*bytes)) {
+    note.content = std::move(bytes).value();
+  } else {
+    note.unreadable = kUnreadableNotUtf8;
+  }
 }
 
 }  // namespace
@@ -197,9 +208,13 @@ NoteIndex::~NoteIndex() {
 
 NoteRecord NoteIndex::read(std::size_t index) const {
   const std::string& relative = notes_[index];
-  NoteRecord note{make_valid_utf8(relative), title_of(relative), "", 0};
-  read_note_file(vault_fd_, relative, note);
+  NoteRecord note{make_valid_utf8(relative), title_of(relative), "", 0, ""};
+  read_opened_note(open_note(vault_fd_, relative), note);
   return note;
+}
+
+void read_note_text(int folder_fd, const std::string& name, NoteRecord& note) {
+  read_opened_note(::openat(folder_fd, name.c_str(), kNoteReadFlags), note);
 }
 
 Result<NoteIndex> index_notes(const std::string& vault) {
@@ -239,6 +254,7 @@ Json to_json(NoteRecord note) {
   record["title"] = std::move(note.title);
   record["content"] = std::move(note.content);
   record["modifiedMs"] = note.modified_ms;
+  if (!note.unreadable.empty()) record["unreadable"] = std::move(note.unreadable);
   return record;
 }
 

@@ -18,7 +18,17 @@ struct NoteRecord {
   std::string title;
   std::string content;  // "" when unreadable or not UTF-8
   std::uint64_t modified_ms = 0;
+  // Why the text could not be read ("" when it could): the note must then
+  // never be saved over, since its "" content is not what the file holds.
+  std::string unreadable;
 };
+
+inline constexpr const char* kUnreadableNotUtf8 = "not UTF-8";
+
+/// Reads the note `name` of the open folder into `note`: its text and time,
+/// or "" with the reason in `unreadable` (the system's text, "not a regular
+/// file", "not UTF-8"). Never blocks on a FIFO or reads a device.
+void read_note_text(int folder_fd, const std::string& name, NoteRecord& note);
 
 /// The notes of a vault in listing order, found but not yet read, so that a
 /// listing can be written one note at a time without holding every text.

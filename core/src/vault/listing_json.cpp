@@ -23,6 +23,10 @@ void append_note_json(std::string& out, const NoteRecord& note) {
   append_json_string(out, note.content);
   out += ",\"modifiedMs\":";
   append_json_number(out, note.modified_ms);
+  if (!note.unreadable.empty()) {
+    out += ",\"unreadable\":";
+    append_json_string(out, note.unreadable);
+  }
   out.push_back('}');
 }
 

@@ -73,18 +73,10 @@ Result<fs::path> resolve(const std::string& vault, const std::string& relative) 
   for (const std::string& part : *parts) item /= part;
   const fs::path folder = item.parent_path();
 
-  // A link inside the vault that leads out of it is caught before anything is created.
+  // A link inside the vault that leads out of it is caught; nothing is created.
   Result<fs::path> existing = real_path(nearest_existing(folder));
   if (!existing) return existing;
   if (!is_within(*real_vault, *existing)) return Error{kPathEscapes};
-
-  std::error_code ec;
-  fs::create_directories(folder, ec);
-  if (ec) return Error{ec.message()};
-
-  Result<fs::path> real_folder = real_path(folder);
-  if (!real_folder) return real_folder;
-  if (!is_within(*real_vault, *real_folder)) return Error{kPathEscapes};
   return item;
 }
 

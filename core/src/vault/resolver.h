@@ -19,10 +19,11 @@ Result<std::vector<std::string>> split_relative(const std::string& relative);
 /// True when `inner` is `outer` or lies inside it, compared component by component.
 bool is_within(const std::filesystem::path& outer, const std::filesystem::path& inner);
 
-/// Resolves `relative` inside the vault: the answer is the vault path joined
-/// with the plain components (not canonicalised). The folder that holds the
-/// item is created when missing, and must really lie inside the vault once
-/// links are followed.
+/// Resolves `relative` inside the vault for showing it elsewhere (the file
+/// manager): the answer is the vault path joined with the plain components
+/// (not canonicalised), whose nearest existing folder must really lie inside
+/// the vault once links are followed. Nothing is created. Commands that
+/// change the vault use VaultDir instead, which checks and acts in one step.
 Result<std::filesystem::path> resolve(const std::string& vault, const std::string& relative);
 
 }  // namespace velloran::vault

@@ -121,6 +121,21 @@ TEST_F(SyncActions, commit_stages_everything_and_uses_the_trimmed_message) {
   EXPECT_EQ(result.status.ahead, 1u);
 }
 
+TEST_F(SyncActions, commit_never_stages_the_temporary_files_of_saves) {
+  write_file(vault_ + "/new.md", "x");
+  write_file(vault_ + "/.new.md.3fa9c01d2b.tmp", "half a save");
+  write_file(vault_ + "/deep/.n.md.0.tmp", "half a save");
+  write_file(vault_ + "/.velloran/.workspace.json.ffffffffffffffff.tmp", "{");
+  const ActionResult result = must(commit(vault_, "Save"));
+  EXPECT_TRUE(result.ok) << result.message;
+  EXPECT_EQ(git(vault_, {"ls-files"}), "README.md\nnew.md");
+  EXPECT_EQ(result.status.source.changed_count, 3u);  // the three files left untracked
+  const ActionResult again = must(commit(vault_, "Again"));
+  EXPECT_TRUE(again.ok);
+  EXPECT_EQ(again.message, "Nothing to commit.");
+  EXPECT_EQ(subject_of_last_commit(), "Save");
+}
+
 TEST_F(SyncActions, commit_without_a_message_uses_the_default_with_its_plural) {
   struct Case {
     std::optional<std::string> message;

@@ -1,5 +1,6 @@
 #include "support/temp_dir.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
 
 #include <fstream>
@@ -45,6 +46,10 @@ std::string TempDir::read(const std::string& relative) const {
   std::ostringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();
+}
+
+platform::UniqueFd folder_of(const TempDir& dir, const std::string& relative) {
+  return platform::UniqueFd(::open((dir.path() / relative).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 }
 
 }  // namespace velloran::testing

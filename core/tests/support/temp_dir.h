@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/unique_fd.h"
+
 namespace velloran::testing {
 
 class TempDir {
@@ -27,5 +29,8 @@ class TempDir {
  private:
   std::filesystem::path path_;
 };
+
+/// The folder (or one below it) opened, for the calls that work relative to an open folder.
+platform::UniqueFd folder_of(const TempDir& dir, const std::string& relative = ".");
 
 }  // namespace velloran::testing

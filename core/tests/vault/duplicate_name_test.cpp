@@ -7,6 +7,7 @@
 namespace velloran::vault {
 namespace {
 
+using velloran::testing::folder_of;
 using velloran::testing::TempDir;
 
 struct CandidateCase {
@@ -36,17 +37,17 @@ INSTANTIATE_TEST_SUITE_P(Table, DuplicateCandidate,
 TEST(vault_duplicate_name, takes_the_first_name_nothing_has) {
   TempDir dir;
   dir.write("a.md");
-  EXPECT_EQ(choose_duplicate_name(dir.path(), "a.md").value(), "a copy.md");
+  EXPECT_EQ(choose_duplicate_name(folder_of(dir).get(), "a.md").value(), "a copy.md");
   dir.write("a copy.md");
-  EXPECT_EQ(choose_duplicate_name(dir.path(), "a.md").value(), "a copy 2.md");
+  EXPECT_EQ(choose_duplicate_name(folder_of(dir).get(), "a.md").value(), "a copy 2.md");
   dir.mkdir("a copy 2.md");  // a folder takes the name as much as a file
-  EXPECT_EQ(choose_duplicate_name(dir.path(), "a.md").value(), "a copy 3.md");
+  EXPECT_EQ(choose_duplicate_name(folder_of(dir).get(), "a.md").value(), "a copy 3.md");
 }
 
 TEST(vault_duplicate_name, gives_up_after_999_names) {
   TempDir dir;
   for (int attempt = 1; attempt <= kMaxDuplicateAttempts; ++attempt) dir.write(duplicate_candidate("a.md", attempt));
-  EXPECT_EQ(choose_duplicate_name(dir.path(), "a.md").error(), kNoDuplicateName);
+  EXPECT_EQ(choose_duplicate_name(folder_of(dir).get(), "a.md").error(), kNoDuplicateName);
 }
 
 }  // namespace

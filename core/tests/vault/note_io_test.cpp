@@ -63,7 +63,7 @@ TEST(note_io, a_failed_write_leaves_the_old_content_and_no_stray_file) {
       {"no space", [&] { const auto guard = fail_syscall<ENOSPC>(&Syscalls::write); EXPECT_EQ(attempt().error(), "No space left on device"); }},
       {"half written", [&] { ScopedSyscall guard(&Syscalls::write, &write_half_then_fail); EXPECT_EQ(attempt().error(), "Input/output error"); }},
       {"fsync", [&] { const auto guard = fail_syscall<EIO>(&Syscalls::fsync); EXPECT_EQ(attempt().error(), "Input/output error"); }},
-      {"rename", [&] { const auto guard = fail_syscall<EXDEV>(&Syscalls::rename); EXPECT_EQ(attempt().error(), "Invalid cross-device link"); }},
+      {"rename", [&] { const auto guard = fail_syscall<EXDEV>(&Syscalls::renameat); EXPECT_EQ(attempt().error(), "Invalid cross-device link"); }},
   };
   for (const Fault& fault : faults) {
     SCOPED_TRACE(fault.name);

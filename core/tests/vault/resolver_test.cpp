@@ -1,4 +1,5 @@
 #include "vault/resolver.h"
+#include "vault/vault_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -56,10 +57,16 @@ TEST(vault_resolver, refuses_a_link_out_before_creating_anything) {
   EXPECT_FALSE(fs::exists(root.path() / "outside/new"));
 }
 
-TEST(vault_resolver, creates_the_missing_folders_above_the_item) {
+TEST(vault_resolver, resolving_creates_nothing_only_locating_a_new_file_makes_its_folders) {
   TempDir root;
   Result<fs::path> resolved = resolve(root.str(), "new/deeper/n.md");
   ASSERT_TRUE(resolved.ok()) << resolved.error();
+  EXPECT_FALSE(fs::exists(root.path() / "new"));
+  Result<VaultDir> vault = VaultDir::open(root.str());
+  ASSERT_TRUE(vault.ok()) << vault.error();
+  EXPECT_EQ(vault->locate("new/deeper/n.md", Parents::Existing).error(), "No such file or directory");
+  EXPECT_FALSE(fs::exists(root.path() / "new"));
+  ASSERT_TRUE(vault->locate("new/deeper/n.md", Parents::Create).ok());
   EXPECT_TRUE(fs::is_directory(root.path() / "new/deeper"));
   EXPECT_FALSE(fs::exists(root.path() / "new/deeper/n.md"));
 }

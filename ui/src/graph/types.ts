@@ -15,6 +15,8 @@ export interface NoteRecord {
   title: string;
   content: string;
   modifiedMs?: number;
+  /** Why the file could not be read as text; absent when it could. */
+  unreadable?: string;
 }
 
 export type NoteNodeType = 'note' | 'decision' | 'component' | 'feature' | 'artifact';

@@ -2,6 +2,7 @@
 // the vault commands in desktop mode with a vault open, on the in-memory lists otherwise.
 
 import { noteFromRecord, type Note, type NoteRecord } from '../graph';
+import { keepUnreadable, withRecord, withRenamedIds } from './unreadableNotes';
 import {
   deleteFolderLocally,
   duplicateFolderLocally,
@@ -56,8 +57,9 @@ export class NoteOperations {
   }
 
   /** A note listed by the core, keeping the text held here: edits not yet written stay. */
-  private fromCore(record: NoteRecord, held: Note): Note {
+  private fromCore(record: NoteRecord, held: Note, oldId: string): Note {
     this.context.saves.markSaved(record.path, record.content);
+    this.context.update({ unreadable: withRecord(this.context.state().unreadable, oldId, record) });
     return { ...noteFromRecord(record, () => this.now()), content: held.content };
   }
 
@@ -111,13 +113,14 @@ export class NoteOperations {
     if (vault) {
       const answer = await this.vaultCall('rename_note', { vault, path: note.path, newTitle }, 'Failed to rename note');
       if (!answer.ok || this.context.state().vaultPath !== vault) return;
-      renamed = this.fromCore(answer.value as NoteRecord, this.find(note.id) ?? note);
+      renamed = this.fromCore(answer.value as NoteRecord, this.find(note.id) ?? note, note.id);
     } else {
       renamed = renameNoteLocally(note, newTitle, this.now());
     }
     const notes = this.context.state().notes.map((n) => (n.id === note.id ? renamed : n));
+    const relinked = rewriteLinksAfterRename(notes, renamed.id, note.title, newTitle, this.now());
     this.context.update({
-      notes: rewriteLinksAfterRename(notes, renamed.id, note.title, newTitle, this.now()),
+      notes: keepUnreadable(notes, relinked, this.context.state().unreadable),
       activeNoteId: renamed.id,
     });
   }
@@ -170,7 +173,7 @@ export class NoteOperations {
     if (vault) {
       const answer = await this.vaultCall('move_note', { vault, path: note.path, targetFolder }, 'Failed to move note');
       if (!answer.ok || this.context.state().vaultPath !== vault) return;
-      moved = this.fromCore(answer.value as NoteRecord, this.find(id) ?? note);
+      moved = this.fromCore(answer.value as NoteRecord, this.find(id) ?? note, id);
     } else {
       moved = { ...note, id: target, path: target, updatedAt: new Date(this.now()).toISOString() };
     }
@@ -229,7 +232,12 @@ export class NoteOperations {
     const { notes, folders, activeNoteId } = this.context.state();
     const result = renameFolderLocally({ notes: [...notes], folders: [...folders] }, path, newName);
     for (const [oldId, newId] of result.renamed) this.context.saves.rename(oldId, newId);
-    this.context.update({ notes: result.notes, folders: result.folders, activeNoteId: result.renamed.get(activeNoteId) ?? activeNoteId });
+    this.context.update({
+      notes: result.notes,
+      folders: result.folders,
+      activeNoteId: result.renamed.get(activeNoteId) ?? activeNoteId,
+      unreadable: withRenamedIds(this.context.state().unreadable, result.renamed),
+    });
     if (vault) await this.reopen(vault);
   }
 

@@ -33,6 +33,8 @@ export interface SavePipelineOptions {
   /** True when a vault path already holds a note (a conflict copy must not replace one). */
   pathTaken: (path: string) => boolean;
   quietMs?: number;
+  /** Notes that must never be written (their file could not be read as text). */
+  isLocked?: (id: string) => boolean;
 }
 
 const failureKey = (vault: string, id: string) => `${vault}\n${id}`;
@@ -124,6 +126,7 @@ export class SavePipeline {
     const generation = this.generation;
     const writes = source.notes().flatMap((note) => {
       if (!this.hasUnsavedEdits(note) || this.writing.get(note.id) === note.content) return [];
+      if (this.options.isLocked?.(note.id)) return [];
       return [this.writeOne(source.vault, note, generation)];
     });
     const run = Promise.all(writes).then(() => undefined);

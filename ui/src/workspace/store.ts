@@ -9,6 +9,7 @@ import { demoNotes } from './demoNotes';
 import { windowTitle } from './paths';
 import { buildVaultMeta, mergePrefs, samePrefs, sourceOptionsFromMeta, type UiPrefs, type VaultMeta } from './prefs';
 import { findMovedNotes, type OutsideChange } from './outsideChanges';
+import { NO_UNREADABLE_NOTES, unreadableFromListing, type UnreadableNotes } from './unreadableNotes';
 import { SavePipeline, type SaveFailure } from './savePipeline';
 import { SyncPanel } from './sync/syncPanel';
 import { IDLE_SOURCE, type SourceAttach, type SourceStatus } from './sourceAttach';
@@ -60,6 +61,8 @@ export interface WorkspaceState {
   saveFailures: readonly SaveFailure[];
   /** Changes made outside to notes being edited, and where each version was kept; shown until dismissed. */
   outsideChanges: readonly OutsideChange[];
+  /** Notes whose file could not be read as text: read-only, never written. */
+  unreadable: UnreadableNotes;
   /** Where the graph artifact was last saved, once it has been. */
   artifactLocation: string | null;
   /** The graph's drawn and total node counts, once the graph view has computed them. */
@@ -156,6 +159,7 @@ export class WorkspaceStore {
       dialogs: CLOSED_DIALOGS,
       saveFailures: [],
       outsideChanges: [],
+      unreadable: NO_UNREADABLE_NOTES,
       artifactLocation: null,
       graphCounts: null,
     };
@@ -167,6 +171,7 @@ export class WorkspaceStore {
       onMerged: (id, ours, merged) => this.applyMerged(id, ours, merged),
       onOutsideChange: (change) => this.reportOutsideChange(change),
       pathTaken: (path) => this.state.notes.some((note) => note.path === path),
+      isLocked: (id) => id in this.state.unreadable,
     });
     this.settingsTimer = new Debouncer(deps.clock, SETTINGS_QUIET_MS, () => this.saveVaultMeta('Failed to save UI prefs'));
     this.notesCacheTimer = new Debouncer(deps.clock, NOTES_CACHE_QUIET_MS, () => this.storage.writeNotes(this.state.notes));
@@ -294,6 +299,7 @@ export class WorkspaceStore {
     this.update({
       vaultPath: vault,
       notes,
+      unreadable: unreadableFromListing(records),
       folders,
       sourceRoot: null,
       indexFunctions: true,
@@ -443,9 +449,12 @@ export class WorkspaceStore {
     const notes = pending.length > 0 ? [...pending, ...listed] : listed;
     const sameNotes = notes.length === current.length && notes.every((note, index) => note === current[index]);
     const sameFolders = folders.length === this.state.folders.length && folders.every((f, i) => f === this.state.folders[i]);
-    if (sameNotes && sameFolders) return;
+    const unreadable = unreadableFromListing(records);
+    const sameUnreadable = JSON.stringify(unreadable) === JSON.stringify(this.state.unreadable);
+    if (sameNotes && sameFolders && sameUnreadable) return;
     this.update({
       ...(sameNotes ? {} : { notes, activeNoteId: this.followActive(notes, byId, moved) }),
+      ...(sameUnreadable ? {} : { unreadable }),
       ...(sameFolders ? {} : { folders }),
       ...(renamed.length > 0 ? { outsideChanges: [...this.state.outsideChanges, ...renamed] } : {}),
     });
@@ -603,7 +612,7 @@ export class WorkspaceStore {
   /** The editors' one way to change a note: the active note gets the text and the time. */
   replaceActiveContent(content: string): void {
     const active = this.activeNote();
-    if (!active || active.content === content) return;
+    if (!active || active.content === content || active.id in this.state.unreadable) return;
     const updated = { ...active, content, updatedAt: new Date(this.deps.clock.now()).toISOString() };
     this.typing = true;
     try {

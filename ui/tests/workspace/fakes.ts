@@ -48,6 +48,8 @@ export class FakeCore {
   meta: Record<string, unknown> = {};
   savedMeta = new Map<string, Record<string, unknown>>();
   picked: string | null = null;
+  /** Files the listing cannot read as text, with the reason it gives (their content is never listed). */
+  unreadable = new Map<string, string>();
   private held = new Map<string, (() => void)[]>();
   private holding = new Set<string>();
   private listeners = new Set<() => void>();
@@ -59,7 +61,7 @@ export class FakeCore {
     pick_vault: () => this.picked,
     pick_source_root: () => this.picked,
     list_notes: (a) =>
-      [...this.filesOf(a.vault as string)].map(([path, content]) => ({ path, title: path.replace(/^.*\//, '').replace(/\.md$/, ''), content, modifiedMs: START })),
+      [...this.filesOf(a.vault as string)].map(([path, content]) => this.record(path, path.replace(/^.*\//, '').replace(/\.md$/, ''), content)),
     list_folders: () => [...this.folders].sort().map((path) => ({ path })),
     load_vault_meta: (a) => this.savedMeta.get(a.vault as string) ?? this.meta,
     save_vault_meta: (a) => void this.savedMeta.set(a.vault as string, a.meta as Record<string, unknown>),
@@ -83,7 +85,8 @@ export class FakeCore {
       const content = this.files.get(from) ?? '';
       this.files.delete(from);
       this.files.set(path, content);
-      return { path, title: a.newTitle, content, modifiedMs: START };
+      this.moveUnreadable(from, path);
+      return this.record(path, a.newTitle as string, content);
     },
     move_note: (a) => {
       const from = a.path as string;
@@ -91,7 +94,8 @@ export class FakeCore {
       const content = this.files.get(from) ?? '';
       this.files.delete(from);
       this.files.set(path, content);
-      return { path, title: path.replace(/^.*\//, '').replace(/\.md$/, ''), content, modifiedMs: START };
+      this.moveUnreadable(from, path);
+      return this.record(path, path.replace(/^.*\//, '').replace(/\.md$/, ''), content);
     },
     delete_note: (a) => void this.files.delete(a.path as string),
     rename_vault_folder: (a) => this.moveFolder(a.path as string, a.newName as string),
@@ -103,6 +107,20 @@ export class FakeCore {
   constructor(files: Record<string, string> = {}, folders: string[] = []) {
     for (const [path, content] of Object.entries(files)) this.files.set(path, content);
     for (const folder of folders) this.folders.add(folder);
+  }
+
+  /** A note record as the core answers it: an unreadable file lists as "" with its reason. */
+  private record(path: string, title: string, content: string) {
+    const reason = this.unreadable.get(path);
+    if (reason === undefined) return { path, title, content, modifiedMs: START };
+    return { path, title, content: '', modifiedMs: START, unreadable: reason };
+  }
+
+  private moveUnreadable(from: string, to: string): void {
+    const reason = this.unreadable.get(from);
+    if (reason === undefined) return;
+    this.unreadable.delete(from);
+    this.unreadable.set(to, reason);
   }
 
   /** Answers from the vault as it is when the call arrives; a held call answers that later. */

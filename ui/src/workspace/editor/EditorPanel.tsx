@@ -29,6 +29,8 @@ export interface EditorPanelProps {
   renderBanner?: (mode: EditorMode) => ReactNode;
   /** The code editor surface. */
   codeEditor?: ReactNode;
+  /** Why the note is shown read-only, above it; none for a note that can be edited. */
+  notice?: string;
 }
 
 /** The editor panel in its four states: empty, code editor, Markdown editor, preview. */
@@ -57,6 +59,11 @@ export function EditorPanel(props: EditorPanelProps) {
   return (
     <section className={mode === 'preview' ? 'editorPanel previewMode' : 'editorPanel'}>
       {props.renderBanner?.(mode)}
+      {props.notice && (
+        <p className="editorNotice" role="note">
+          {props.notice}
+        </p>
+      )}
       {toolsShown && <MarkdownToolbar onFormat={props.onFormat} />}
       {mode === 'edit' ? (
         editor

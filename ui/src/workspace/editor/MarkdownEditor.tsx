@@ -28,6 +28,9 @@ export const MarkdownEditor = forwardRef<MarkdownEditorHandle, MarkdownEditorPro
   const onChangeRef = useRef(onChange);
   onChangeRef.current = onChange;
   const initial = useRef({ value, documentKey, extensions });
+  // Compared with what the engine holds now, not with the first value: going back to the
+  // first extensions after another set must reconfigure too.
+  const appliedExtensions = useRef(extensions);
 
   useLayoutEffect(() => {
     const engine = new MarkdownEditorEngine(hostRef.current!, {
@@ -46,7 +49,9 @@ export const MarkdownEditor = forwardRef<MarkdownEditorHandle, MarkdownEditorPro
   }, [value, documentKey]);
 
   useEffect(() => {
-    if (extensions !== initial.current.extensions) engineRef.current?.setExtensions(extensions);
+    if (extensions === appliedExtensions.current) return;
+    appliedExtensions.current = extensions;
+    engineRef.current?.setExtensions(extensions);
   }, [extensions]);
 
   useImperativeHandle(

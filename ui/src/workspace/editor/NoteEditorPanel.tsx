@@ -1,5 +1,7 @@
-import type { Extension } from '@codemirror/state';
-import { useCallback, useLayoutEffect, useSyncExternalStore, type ReactNode } from 'react';
+import { EditorState, type Extension } from '@codemirror/state';
+import { EditorView } from '@codemirror/view';
+import { useCallback, useLayoutEffect, useMemo, useSyncExternalStore, type ReactNode } from 'react';
+import { unreadableNotice } from '../unreadableNotes';
 import { EditorPanel } from './EditorPanel';
 import type { EditorSession } from './EditorSession';
 import { openLinkedNote, useEditorWorkspace, type EditorWorkspace } from './editorWorkspace';
@@ -18,6 +20,9 @@ export interface NoteEditorPanelProps {
   codeEditor?: ReactNode;
 }
 
+// A note whose file could not be read as text takes no edits at all.
+const READ_ONLY: Extension = [EditorState.readOnly.of(true), EditorView.editable.of(false)];
+
 /** The editor panel bound to the workspace's active note and the editor session. */
 export function NoteEditorPanel({ workspace, session, suppressPastePrompt = false, ...slots }: NoteEditorPanelProps) {
   const state = useEditorWorkspace(workspace);
@@ -27,6 +32,12 @@ export function NoteEditorPanel({ workspace, session, suppressPastePrompt = fals
   useLayoutEffect(() => session.noteShown(noteId), [session, noteId]);
   const changeContent = useCallback((text: string) => workspace.replaceActiveContent(text), [workspace]);
   const openNote = useCallback((target: string) => openLinkedNote(workspace, target), [workspace]);
+  const unreadable = noteId ? state.unreadable?.[noteId] : undefined;
+  const { markdownExtensions } = slots;
+  const extensions = useMemo(
+    () => (unreadable === undefined ? markdownExtensions : [markdownExtensions ?? [], READ_ONLY]),
+    [unreadable, markdownExtensions],
+  );
   return (
     <EditorPanel
       note={note}
@@ -40,6 +51,8 @@ export function NoteEditorPanel({ workspace, session, suppressPastePrompt = fals
       previewRef={session.attachPreview}
       suppressPastePrompt={suppressPastePrompt}
       {...slots}
+      markdownExtensions={extensions}
+      notice={unreadable === undefined ? undefined : unreadableNotice(unreadable)}
     />
   );
 }

@@ -8,6 +8,8 @@ export interface EditorWorkspaceState {
   prefs: { editorMode: EditorMode };
   /** The active note's title is being edited. */
   renaming: boolean;
+  /** Notes whose file could not be read as text (id → reason): shown read-only. */
+  unreadable?: Readonly<Record<string, string>>;
 }
 
 /** The workspace operations the editor, preview and inspector call. */
