@@ -1,0 +1,104 @@
+// The code editor's configuration: the editing features, the language with its lint, the look.
+
+import { autocompletion, closeBrackets, closeBracketsKeymap, completionKeymap } from '@codemirror/autocomplete';
+import { defaultKeymap, history, historyKeymap, indentWithTab } from '@codemirror/commands';
+import { css } from '@codemirror/lang-css';
+import { html } from '@codemirror/lang-html';
+import { javascript } from '@codemirror/lang-javascript';
+import { json } from '@codemirror/lang-json';
+import { markdown } from '@codemirror/lang-markdown';
+import { bracketMatching, defaultHighlightStyle, foldGutter, foldKeymap, indentOnInput, syntaxHighlighting } from '@codemirror/language';
+import { linter, lintGutter } from '@codemirror/lint';
+import { highlightSelectionMatches, searchKeymap } from '@codemirror/search';
+import { EditorState, type Extension } from '@codemirror/state';
+import {
+  drawSelection,
+  dropCursor,
+  EditorView,
+  highlightActiveLine,
+  highlightActiveLineGutter,
+  keymap,
+  lineNumbers,
+  rectangularSelection,
+} from '@codemirror/view';
+import { markdownEditorLook, markdownHighlighting } from '../editor/markdownEditorTheme';
+import type { CodeLanguage } from './codeLanguages';
+import { errorCount, lintCode } from './codeLint';
+
+export type CodeEditorTheme = 'dark' | 'light';
+
+/** Everything that does not depend on the language, the theme or read-only. */
+export function codeEditingFeatures(): Extension {
+  return [
+    lineNumbers(),
+    highlightActiveLineGutter(),
+    highlightActiveLine(),
+    history(),
+    foldGutter(),
+    drawSelection(),
+    dropCursor(),
+    EditorState.allowMultipleSelections.of(true),
+    indentOnInput(),
+    bracketMatching(),
+    closeBrackets(),
+    autocompletion(),
+    rectangularSelection(),
+    highlightSelectionMatches(),
+    lintGutter(),
+    keymap.of([
+      ...closeBracketsKeymap,
+      ...defaultKeymap,
+      ...searchKeymap,
+      ...historyKeymap,
+      ...foldKeymap,
+      ...completionKeymap,
+      indentWithTab,
+    ]),
+    syntaxHighlighting(defaultHighlightStyle, { fallback: true }),
+    markdownHighlighting,
+    markdownEditorLook,
+    codeEditorLook,
+    EditorView.lineWrapping,
+  ];
+}
+
+const codeEditorLook = EditorView.theme({
+  '.cm-scroller': { fontSize: '13.5px', lineHeight: '1.55' },
+  '.cm-content': { padding: '12px 8px' },
+});
+
+function languageSupport(language: CodeLanguage): Extension {
+  switch (language) {
+    case 'typescript':
+      return javascript({ typescript: true, jsx: true });
+    case 'javascript':
+      return javascript({ jsx: true });
+    case 'json':
+      return json();
+    case 'html':
+      return html();
+    case 'css':
+      return css();
+    case 'markdown':
+      return markdown();
+    default:
+      return [];
+  }
+}
+
+/** The language support and its lint, which reports the error count after every run. */
+export function codeLanguageExtensions(language: CodeLanguage, onLintChange: (errors: number) => void): Extension {
+  return [
+    languageSupport(language),
+    linter((view) => {
+      const diagnostics = lintCode(view.state.doc.toString(), language);
+      onLintChange(errorCount(diagnostics));
+      return diagnostics;
+    }),
+  ];
+}
+
+/** Whether the surroundings are dark, and whether the text can be edited. */
+export function codeEditorMode(theme: CodeEditorTheme, readOnly: boolean): Extension {
+  return [EditorView.theme({}, { dark: theme === 'dark' }), EditorView.editable.of(!readOnly), EditorState.readOnly.of(readOnly)];
+}
