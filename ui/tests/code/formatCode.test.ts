@@ -23,6 +23,8 @@ describe('formatCode', () => {
 
   it.each<[CodeLanguage, string]>([
     ['json', '{"a": 1,'],
+    ['json', '{"a": 1,}'],
+    ['json', '// note\n{"a": 1}'],
     ['typescript', 'function ('],
     ['css', 'a { color: red;; }}}'],
     ['markdown', '#  Title\n*  item'],

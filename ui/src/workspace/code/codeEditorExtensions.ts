@@ -10,7 +10,7 @@ import { markdown } from '@codemirror/lang-markdown';
 import { bracketMatching, defaultHighlightStyle, foldGutter, foldKeymap, indentOnInput, syntaxHighlighting } from '@codemirror/language';
 import { linter, lintGutter } from '@codemirror/lint';
 import { highlightSelectionMatches, searchKeymap } from '@codemirror/search';
-import { EditorState, type Extension } from '@codemirror/state';
+import { EditorState, Prec, type Extension } from '@codemirror/state';
 import {
   drawSelection,
   dropCursor,
@@ -57,7 +57,8 @@ export function codeEditingFeatures(): Extension {
     syntaxHighlighting(defaultHighlightStyle, { fallback: true }),
     markdownHighlighting,
     markdownEditorLook,
-    codeEditorLook,
+    // The code editor's smaller type and spacing win over the Markdown editor's look.
+    Prec.high(codeEditorLook),
     EditorView.lineWrapping,
   ];
 }

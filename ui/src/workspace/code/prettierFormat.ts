@@ -39,6 +39,8 @@ function isFormatted(language: CodeLanguage): language is FormattedLanguage {
 export async function formatWithPrettier(code: string, language: CodeLanguage): Promise<string> {
   if (!isFormatted(language)) return code;
   try {
+    // Prettier's JSON parser forgives trailing commas and comments; a note's JSON must parse.
+    if (language === 'json') JSON.parse(code);
     const [{ format }, plugins] = await Promise.all([import('prettier/standalone'), Promise.all(PLUGINS[language]())]);
     return await format(code, { ...FORMAT_OPTIONS, parser: PARSERS[language], plugins });
   } catch {
