@@ -1,15 +1,15 @@
 // The code editor's configuration: the editing features, the language with its lint, the look.
 
-import { autocompletion, closeBrackets, closeBracketsKeymap, completionKeymap } from '@codemirror/autocomplete';
-import { defaultKeymap, history, historyKeymap, indentWithTab } from '@codemirror/commands';
+import { autocompletion, closeBrackets } from '@codemirror/autocomplete';
+import { history, indentWithTab } from '@codemirror/commands';
 import { css } from '@codemirror/lang-css';
 import { html } from '@codemirror/lang-html';
 import { javascript } from '@codemirror/lang-javascript';
 import { json } from '@codemirror/lang-json';
 import { markdown } from '@codemirror/lang-markdown';
-import { bracketMatching, defaultHighlightStyle, foldGutter, foldKeymap, indentOnInput, syntaxHighlighting } from '@codemirror/language';
+import { bracketMatching, defaultHighlightStyle, foldGutter, indentOnInput, syntaxHighlighting } from '@codemirror/language';
 import { linter, lintGutter } from '@codemirror/lint';
-import { highlightSelectionMatches, searchKeymap } from '@codemirror/search';
+import { highlightSelectionMatches } from '@codemirror/search';
 import { EditorState, Prec, type Extension } from '@codemirror/state';
 import {
   drawSelection,
@@ -21,6 +21,7 @@ import {
   lineNumbers,
   rectangularSelection,
 } from '@codemirror/view';
+import { editingKeymap } from '../editor/markdownEditorExtensions';
 import { markdownEditorLook, markdownHighlighting } from '../editor/markdownEditorTheme';
 import type { CodeLanguage } from './codeLanguages';
 import { errorCount, lintCode } from './codeLint';
@@ -45,15 +46,7 @@ export function codeEditingFeatures(): Extension {
     rectangularSelection(),
     highlightSelectionMatches(),
     lintGutter(),
-    keymap.of([
-      ...closeBracketsKeymap,
-      ...defaultKeymap,
-      ...searchKeymap,
-      ...historyKeymap,
-      ...foldKeymap,
-      ...completionKeymap,
-      indentWithTab,
-    ]),
+    keymap.of([...editingKeymap, indentWithTab]),
     syntaxHighlighting(defaultHighlightStyle, { fallback: true }),
     markdownHighlighting,
     markdownEditorLook,
