@@ -7,8 +7,9 @@ import { html } from '@codemirror/lang-html';
 import { javascript } from '@codemirror/lang-javascript';
 import { json } from '@codemirror/lang-json';
 import { markdown } from '@codemirror/lang-markdown';
-import { bracketMatching, defaultHighlightStyle, foldGutter, indentOnInput, syntaxHighlighting } from '@codemirror/language';
+import { bracketMatching, foldGutter, HighlightStyle, indentOnInput, syntaxHighlighting } from '@codemirror/language';
 import { linter, lintGutter } from '@codemirror/lint';
+import { tags } from '@lezer/highlight';
 import { highlightSelectionMatches } from '@codemirror/search';
 import { EditorState, Prec, type Extension } from '@codemirror/state';
 import {
@@ -47,7 +48,7 @@ export function codeEditingFeatures(): Extension {
     highlightSelectionMatches(),
     lintGutter(),
     keymap.of([...editingKeymap, indentWithTab]),
-    syntaxHighlighting(defaultHighlightStyle, { fallback: true }),
+    codeHighlighting,
     markdownHighlighting,
     markdownEditorLook,
     // The code editor's smaller type and spacing win over the Markdown editor's look.
@@ -55,6 +56,22 @@ export function codeEditingFeatures(): Extension {
     EditorView.lineWrapping,
   ];
 }
+
+const mix = (share: number, a: string, b: string) => `color-mix(in srgb, var(${a}) ${share}%, var(${b}))`;
+
+/** Code token colours from the theme variables, the same family as the preview's code blocks. */
+const codeHighlighting = syntaxHighlighting(
+  HighlightStyle.define([
+    { tag: [tags.keyword, tags.tagName, tags.inserted], color: 'var(--primary-soft)', fontWeight: '600' },
+    { tag: [tags.number, tags.string, tags.bool, tags.null, tags.regexp, tags.atom], color: mix(72, '--primary-soft', '--ink') },
+    { tag: [tags.definition(tags.variableName), tags.function(tags.variableName), tags.className], color: 'var(--ink)', fontWeight: '650' },
+    { tag: [tags.propertyName, tags.attributeName, tags.typeName], color: mix(78, '--ink', '--primary-soft') },
+    { tag: [tags.meta, tags.link, tags.url], color: 'var(--primary-soft)' },
+    { tag: [tags.deleted, tags.standard(tags.variableName)], color: mix(55, '--primary', '--ink') },
+    { tag: tags.comment, color: 'var(--faint)', fontStyle: 'italic' },
+    { tag: tags.invalid, color: 'var(--danger)' },
+  ]),
+);
 
 const codeEditorLook = EditorView.theme({
   '.cm-scroller': { fontSize: '13.5px', lineHeight: '1.55' },
