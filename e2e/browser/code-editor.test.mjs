@@ -89,7 +89,7 @@ async function assertCached(page, title, expected) {
   assert.equal(await cachedContent(page, title), expected);
 }
 
-/** Pastes plain text into the Markdown editor at the cursor, as the clipboard would. */
+/** Pastes plain text into the editor showing, at the cursor, as the clipboard would. */
 function paste(page, text) {
   return page.evaluate((text) => {
     const data = new DataTransfer();
@@ -246,5 +246,16 @@ test('a .ts note opens unfenced and is written back after its frontmatter with a
   await assertCached(page, 'Script', "---\ntitle: Script\n---\n\nexport const answer = { value: 'x' }\n");
   await page.click('.codeEditorToolbar button:text-is("Format")');
   await assertCached(page, 'Script', '---\ntitle: Script\n---\n\nexport const answer = { value: "x" };\n');
+  // Prose pasted into code is pasted as it is, without a question.
+  let asked = 0;
+  page.on('dialog', (dialog) => {
+    asked += 1;
+    void dialog.dismiss();
+  });
+  await page.click('.codeEditorSurface .cm-content');
+  await page.keyboard.press('Control+End');
+  await paste(page, PROSE);
+  await assertCached(page, 'Script', `---\ntitle: Script\n---\n\nexport const answer = { value: "x" };\n${PROSE}\n`);
+  assert.equal(asked, 0);
   await close();
 });
