@@ -29,6 +29,16 @@ import { markdownEditorLook, markdownHighlighting } from './markdownEditorTheme'
 /** Marks a transaction that loads the owner's value, which must not echo back as an edit. */
 export const externalValue = Annotation.define<boolean>();
 
+/** The key bindings every editor shares: bracket closing, editing, search, undo, folding, completion. */
+export const editingKeymap = [
+  ...closeBracketsKeymap,
+  ...defaultKeymap,
+  ...searchKeymap,
+  ...historyKeymap,
+  ...foldKeymap,
+  ...completionKeymap,
+];
+
 /**
  * The editor's standard feature set. The undo history sits in its own compartment so that the
  * owner can start a fresh history when another note is loaded into the same view.
@@ -52,15 +62,7 @@ function standardFeatures(historySlot: Compartment): Extension {
     crosshairCursor(),
     highlightActiveLine(),
     highlightSelectionMatches(),
-    keymap.of([
-      ...closeBracketsKeymap,
-      ...defaultKeymap,
-      ...searchKeymap,
-      ...historyKeymap,
-      ...foldKeymap,
-      ...completionKeymap,
-      ...lintKeymap,
-    ]),
+    keymap.of([...editingKeymap, ...lintKeymap]),
   ];
 }
 

@@ -1,0 +1,41 @@
+import { useCallback, useMemo, useSyncExternalStore } from 'react';
+import { codeEditorTheme, LazyCodeEditorSurface } from '../code/LazyCodeEditorSurface';
+import { NotePlainTextBanner } from '../paste/NotePlainTextBanner';
+import { pasteHandler } from '../paste/pasteHandler';
+import type { PastePromptFlag } from '../paste/PastePromptFlag';
+import type { EditorSession } from './EditorSession';
+import type { EditorWorkspace, EditorWorkspaceState } from './editorWorkspace';
+import { NoteEditorPanel } from './NoteEditorPanel';
+import type { EditorMode } from './outlineNavigation';
+
+export interface WorkspaceEditorPanelProps {
+  workspace: EditorWorkspace & { getState(): EditorWorkspaceState & { theme: string } };
+  session: EditorSession;
+  pasteFlag: PastePromptFlag;
+  /** The yes/no question a paste of plain text asks. */
+  confirm: (text: string) => Promise<boolean> | boolean;
+}
+
+/** The note editor panel with the paste prompt, the plain-text banner and the code editor. */
+export function WorkspaceEditorPanel({ workspace, session, pasteFlag, confirm }: WorkspaceEditorPanelProps) {
+  const suppressPastePrompt = useSyncExternalStore(pasteFlag.subscribe, pasteFlag.isSuppressed);
+  const theme = codeEditorTheme(useSyncExternalStore(workspace.subscribe, workspace.getState).theme);
+  const markdownExtensions = useMemo(
+    () => pasteHandler({ isSuppressed: pasteFlag.isSuppressed, confirm }),
+    [pasteFlag, confirm],
+  );
+  const renderBanner = useCallback(
+    (mode: EditorMode) => <NotePlainTextBanner workspace={workspace} pasteFlag={pasteFlag} mode={mode} />,
+    [workspace, pasteFlag],
+  );
+  return (
+    <NoteEditorPanel
+      workspace={workspace}
+      session={session}
+      suppressPastePrompt={suppressPastePrompt}
+      markdownExtensions={markdownExtensions}
+      renderBanner={renderBanner}
+      codeEditor={<LazyCodeEditorSurface workspace={workspace} theme={theme} onBackToMarkdown={() => session.setKind('markdown')} />}
+    />
+  );
+}
