@@ -11,7 +11,7 @@ int open_file(const char* path, int flags, mode_t mode) { return ::open(path, fl
 }  // namespace
 
 Syscalls& syscalls() {
-  static Syscalls table{&open_file, &::write, &::fsync, &::close, &::rename, &::unlink, &::posix_spawnp,
+  static Syscalls table{&open_file, &::write, &::fsync, &::close, &::rename, &::unlink, &spawn_process,
                         &::renameat2, &::fstatat};
   return table;
 }

@@ -2,9 +2,10 @@
 // Every OS call that tests need to make fail goes through this table, so a
 // test can swap one entry (say, write answering ENOSPC) and restore it after.
 
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+
+#include "platform/process.h"
 
 namespace velloran::platform {
 
@@ -15,9 +16,8 @@ struct Syscalls {
   int (*close)(int fd);
   int (*rename)(const char* from, const char* to);
   int (*unlink)(const char* path);
-  // posix_spawnp: starts a child found on PATH; answers 0 or an errno value.
-  int (*spawn)(pid_t* pid, const char* file, const posix_spawn_file_actions_t* actions,
-               const posix_spawnattr_t* attributes, char* const argv[], char* const envp[]);
+  // spawn_process: starts a child found on PATH; answers 0 or an errno value.
+  int (*spawn)(pid_t* pid, const SpawnPlan& plan);
   // renameat2: renames with flags (RENAME_NOREPLACE); some file systems refuse the flags.
   int (*renameat2)(int from_dir, const char* from, int to_dir, const char* to, unsigned int flags);
   // fstatat: an entry's metadata, relative to an open folder.

@@ -102,6 +102,18 @@ describe('listing refresh', () => {
     expect([...core.otherVaults.get('/vaults/two')!.keys()]).toEqual(['Two.md']);
   });
 
+  it('ignores changes reported for another vault', async () => {
+    const core = new FakeCore({ 'A.md': 'a\n' });
+    await openedVault(core, '/vaults/one');
+    const before = core.callsOf('list_notes').length;
+    core.emitChange('/vaults/other');
+    await settle();
+    expect(core.callsOf('list_notes').length).toBe(before);
+    core.emitChange('/vaults/one');
+    await settle();
+    expect(core.callsOf('list_notes').length).toBe(before + 1);
+  });
+
   it('stops refreshing for a vault once another vault is open', async () => {
     const core = new FakeCore({ 'A.md': 'a\n' });
     const { store } = await openedVault(core, '/vaults/one');
