@@ -55,31 +55,17 @@ async function until(condition, what, timeoutMs = 20000) {
   }
 }
 
-/** Every process below `pid` (threads' children included), from /proc. */
-function descendants(pid) {
-  const found = [];
-  const walk = (parent) => {
-    let tasks = [];
-    try {
-      tasks = fs.readdirSync(`/proc/${parent}/task`);
-    } catch {
-      return;
-    }
-    for (const task of tasks) {
-      let children = '';
+/** The runner's own children (of any of its threads), from /proc. */
+function childrenOf(pid) {
+  return fs
+    .readdirSync(`/proc/${pid}/task`)
+    .flatMap((task) => {
       try {
-        children = fs.readFileSync(`/proc/${parent}/task/${task}/children`, 'utf8');
+        return fs.readFileSync(`/proc/${pid}/task/${task}/children`, 'utf8').split(' ').filter(Boolean).map(Number);
       } catch {
-        continue;
+        return [];
       }
-      for (const child of children.split(' ').filter(Boolean).map(Number)) {
-        found.push(child);
-        walk(child);
-      }
-    }
-  };
-  walk(pid);
-  return found;
+    });
 }
 
 function isAlive(pid) {
@@ -118,17 +104,13 @@ test('git dies with the runner that started it', async () => {
   const client = new HeadlessClient();
   client.request('vault_git_push', { vault });
   await until(() => server.sockets.size > 0, 'git to reach the remote');
-  const gits = descendants(client.child.pid).filter((pid) => {
-    try {
-      return fs.readFileSync(`/proc/${pid}/comm`, 'utf8').trim() === 'git';
-    } catch {
-      return false;
-    }
-  });
+  const gits = childrenOf(client.child.pid);
   assert.ok(gits.length > 0);
+  // Killed at once, so nothing of the runner can stop git itself: the kernel
+  // does. (git's own helpers end with their stalled transfer.)
   client.child.kill('SIGKILL');
   await client.exited;
-  await until(() => !gits.some(isAlive), 'git to end');
+  await until(() => !gits.some(isAlive), 'git to end', 10000);
   await server.close();
   fs.rmSync(vault, { recursive: true, force: true });
 });

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <string_view>
@@ -128,24 +129,28 @@ Result<ChildOutput> run_child(const std::vector<std::string>& argv, const std::v
   return output;
 }
 
+namespace {
+
+/// True when `entry` ("NAME=value") sets `name`.
+bool sets(std::string_view entry, const std::string& name) {
+  return entry.size() > name.size() && entry.starts_with(name) && entry[name.size()] == '=';
+}
+
+}  // namespace
+
 std::vector<std::string> environment_with(const std::vector<EnvSetting>& settings,
                                           const std::vector<EnvSetting>& defaults) {
-  const auto names = [](std::string_view entry, const std::vector<EnvSetting>& list) {
-    for (const EnvSetting& setting : list) {
-      if (entry.size() > setting.name.size() && entry.starts_with(setting.name) && entry[setting.name.size()] == '=') {
-        return true;
-      }
-    }
-    return false;
-  };
   std::vector<std::string> entries;
   std::vector<EnvSetting> missing = defaults;
   for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
-    if (names(*entry, settings)) continue;
-    std::erase_if(missing, [entry](const EnvSetting& d) { return names(*entry, {d}); });
-    entries.emplace_back(*entry);
+    const std::string_view text = *entry;
+    if (std::any_of(settings.begin(), settings.end(), [text](const EnvSetting& s) { return sets(text, s.name); })) {
+      continue;
+    }
+    std::erase_if(missing, [text](const EnvSetting& d) { return sets(text, d.name); });
+    entries.emplace_back(text);
   }
-  for (const std::vector<EnvSetting>* added : {&settings, &missing}) {
+  for (const std::vector<EnvSetting>* added : {&settings, static_cast<const std::vector<EnvSetting>*>(&missing)}) {
     for (const EnvSetting& setting : *added) entries.push_back(setting.name + "=" + setting.value);
   }
   return entries;

@@ -181,7 +181,7 @@ TEST(vault_watcher_thread, reports_from_its_thread_until_destroyed_and_then_is_g
   std::mutex mutex;
   std::condition_variable reported;
   int reports = 0;
-  Result<std::unique_ptr<VaultWatcher>> watcher = VaultWatcher::start(dir.str(), [&] {
+  Result<std::unique_ptr<vault::VaultWatcher>> watcher = vault::VaultWatcher::start(dir.str(), [&] {
     std::lock_guard lock(mutex);
     ++reports;
     reported.notify_all();
@@ -204,7 +204,7 @@ TEST(vault_watcher_thread, reports_from_its_thread_until_destroyed_and_then_is_g
 
 TEST(vault_watcher_thread, a_vault_that_cannot_be_watched_still_stops_cleanly) {
   TempDir dir;
-  Result<std::unique_ptr<VaultWatcher>> watcher = VaultWatcher::start((dir.path() / "missing").string(), [] {});
+  Result<std::unique_ptr<vault::VaultWatcher>> watcher = vault::VaultWatcher::start((dir.path() / "missing").string(), [] {});
   ASSERT_TRUE(watcher.ok()) << watcher.error();
   watcher.value().reset();
 }

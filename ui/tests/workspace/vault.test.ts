@@ -143,9 +143,10 @@ describe('opening a vault', () => {
     await opened;
     await settle();
     // The listing of the second vault was taken before B.md existed; the change seen while it
-    // ran lists the vault once more when it is open.
+    // ran lists the vault once more when it is open. The first vault, still open while the
+    // second is listed, does not refresh for the second vault's change.
     expect(store.getState().notes.map((n) => n.id)).toEqual(['A.md', 'B.md']);
-    expect(core.callsOf('list_notes')).toHaveLength(4);
+    expect(core.callsOf('list_notes')).toHaveLength(3);
   });
 
 
