@@ -136,7 +136,7 @@ async function eventsFor(client, change) {
   return client.events.slice(before);
 }
 
-test('watching again replaces the window's watcher instead of adding one', async () => {
+test('watching again replaces the watcher of the window instead of adding one', async () => {
   const watched = await watchedVault((vault) => fs.writeFileSync(path.join(vault, 'a.md'), 'a'));
   const { vault, client } = watched;
   const once = await eventsFor(client, () => fs.writeFileSync(path.join(vault, 'a.md'), 'one'));
