@@ -45,10 +45,12 @@ async function watchedVault(setup = () => {}) {
   throw new Error('the watcher never reported a change');
 }
 
-async function expectEvent(client, change) {
+async function expectEvent(client, change, vault) {
   const event = client.nextEvent(EVENT_TIMEOUT_MS);
   await change();
-  assert.deepEqual(await event, { event: 'vault-changed', payload: null });
+  const seen = await event;
+  assert.equal(seen?.event, 'vault-changed');
+  if (vault !== undefined) assert.deepEqual(seen.payload, { vault });
   await settle(client);
 }
 
@@ -67,8 +69,8 @@ async function finish({ vault, client }) {
 test('editing a note reports a change, whoever writes it', async () => {
   const watched = await watchedVault((vault) => fs.writeFileSync(path.join(vault, 'a.md'), 'a'));
   const { vault, client } = watched;
-  await expectEvent(client, () => fs.appendFileSync(path.join(vault, 'a.md'), ' more'));
-  await expectEvent(client, () => client.invoke('write_note', { vault, path: 'a.md', content: 'mine' }));
+  await expectEvent(client, () => fs.appendFileSync(path.join(vault, 'a.md'), ' more'), vault);
+  await expectEvent(client, () => client.invoke('write_note', { vault, path: 'a.md', content: 'mine' }), vault);
   await finish(watched);
 });
 
@@ -123,4 +125,52 @@ test('watch_vault refuses a vault that is not a string', async () => {
   assert.equal(answer.ok, false);
   assert.equal(answer.error, 'invalid args `vault` for command `watch_vault`: expected a string, got number');
   assert.equal(await client.close(), 0);
+});
+
+/** Events seen for one change, once they have settled. */
+async function eventsFor(client, change) {
+  const before = client.events.length;
+  await change();
+  await client.nextEvent(EVENT_TIMEOUT_MS);
+  await settle(client, SILENCE_MS);
+  return client.events.slice(before);
+}
+
+test('watching again replaces the watcher of the window instead of adding one', async () => {
+  const watched = await watchedVault((vault) => fs.writeFileSync(path.join(vault, 'a.md'), 'a'));
+  const { vault, client } = watched;
+  const once = await eventsFor(client, () => fs.writeFileSync(path.join(vault, 'a.md'), 'one'));
+  for (let i = 0; i < 20; i++) assert.equal(await client.invoke('watch_vault', { vault }), null);
+  // The last watcher may still be making its watch: touch until it reports.
+  await expectEvent(client, () => fs.writeFileSync(path.join(vault, 'warm-up.md'), 'again'), vault);
+  const twenty = await eventsFor(client, () => fs.writeFileSync(path.join(vault, 'a.md'), 'two'));
+  // Before, each of the 21 watchers reported the change.
+  assert.ok(twenty.length <= 2 * once.length, `${twenty.length} events, ${once.length} from one watcher`);
+  const threads = fs.readdirSync(`/proc/${client.child.pid}/task`).length;
+  for (let i = 0; i < 20; i++) await client.invoke('watch_vault', { vault });
+  assert.ok(fs.readdirSync(`/proc/${client.child.pid}/task`).length <= threads);
+  await finish(watched);
+});
+
+test('after watching another vault only that vault reports, by name', async () => {
+  const first = await watchedVault();
+  const { client } = first;
+  const second = tempVault();
+  assert.equal(await client.invoke('watch_vault', { vault: second }), null);
+  let warmed = false;
+  for (let attempt = 0; attempt < 100 && !warmed; attempt++) {
+    fs.writeFileSync(path.join(second, 'warm-up.md'), String(attempt));
+    const event = await client.nextEvent(100);
+    warmed = event?.payload?.vault === second;
+  }
+  assert.ok(warmed, 'the second vault never reported');
+  await settle(client);
+  await expectSilence(client, () => fs.writeFileSync(path.join(first.vault, 'old.md'), 'unwatched now'));
+  await expectEvent(client, () => fs.writeFileSync(path.join(second, 'new.md'), 'watched'), second);
+  // Windows own their watchers: another window's watch leaves this one alone.
+  assert.equal(await client.invoke('watch_vault', { vault: first.vault }, 'session-2'), null);
+  const events = await eventsFor(client, () => fs.writeFileSync(path.join(second, 'new.md'), 'still watched'));
+  assert.ok(events.some((e) => e.payload.vault === second));
+  await finish(first);
+  fs.rmSync(second, { recursive: true, force: true });
 });

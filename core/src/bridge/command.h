@@ -28,8 +28,14 @@ struct ArgSpec {
   ArgType type;
 };
 
-/// Where a command body runs: the serial command thread, or the async pool.
-enum class Placement { Serial, Async };
+/// Where a command body runs.
+enum class Placement {
+  Serial,   // on the command thread, one at a time in arrival order
+  Async,    // on the pool, overlapping anything
+  Network,  // after the serial commands that came before it, then beside the
+            // command thread (one network command at a time), so that a slow
+            // remote never holds saves and reads queued behind it
+};
 
 /// The decoded arguments of one call; only declared keys are present.
 class Args {

@@ -48,7 +48,7 @@ Reply run_command(const Command& command, const Json& args, const CallContext& c
 }
 
 Dispatcher::Dispatcher(CommandTable table, Host& host, std::size_t pool_threads)
-    : table_(std::move(table)), host_(host), pool_(pool_threads), serial_(1) {}
+    : table_(std::move(table)), host_(host), pool_(pool_threads), network_(1), serial_(1) {}
 
 Dispatcher::~Dispatcher() { wait_idle(); }
 
@@ -71,12 +71,21 @@ void Dispatcher::dispatch(const std::string& window, const std::string& name, Js
       // A transport that fails to deliver cannot be answered again; drop it.
     }
   };
-  (command->placement == Placement::Async ? pool_ : serial_).post(std::move(task));
+  switch (command->placement) {
+    case Placement::Serial: serial_.post(std::move(task)); break;
+    case Placement::Async: pool_.post(std::move(task)); break;
+    case Placement::Network:
+      // Its turn in the serial order starts it; what comes after it does not wait.
+      serial_.post([this, task = std::move(task)]() mutable { network_.post(std::move(task)); });
+      break;
+  }
 }
 
 void Dispatcher::wait_idle() {
-  // Serial tasks may not start async ones, so draining serial then pool is enough.
+  // Serial tasks start network ones but no others, and network tasks start
+  // none, so draining in this order is enough.
   serial_.wait_idle();
+  network_.wait_idle();
   pool_.wait_idle();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Runs calls against the command table: serial commands one at a time in
-// arrival order on the command thread, async commands on a small pool. Every
+// arrival order on the command thread, async commands on a small pool,
+// network commands beside the command thread once their turn comes. Every
 // call is answered exactly once, whatever happens inside the body.
 
 #include <functional>
@@ -47,7 +48,8 @@ class Dispatcher {
   CommandTable table_;
   Host& host_;
   TaskQueue pool_;
-  TaskQueue serial_;  // declared last: destroyed first, so it drains before the pool
+  TaskQueue network_;  // network commands, one at a time beside the command thread
+  TaskQueue serial_;   // declared last: destroyed first, so it drains before the others
 };
 
 /// Runs one call in the current thread: decode, body, exceptions to errors.

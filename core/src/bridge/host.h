@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "bridge/window_resources.h"
 #include "common/json.h"
 #include "common/result.h"
 
@@ -22,6 +23,15 @@ class Host {
 
   /// Shows the native folder chooser and waits; nullopt when the user cancels.
   virtual std::optional<std::string> choose_folder() = 0;
+
+  /// What each window owns, such as its vault watcher; the host releases a
+  /// window's resources when the window closes. Resources may call back into
+  /// the host (emit), so a host whose methods use its own members calls
+  /// window_resources().release_all() first thing in its destructor.
+  WindowResources& window_resources() { return window_resources_; }
+
+ private:
+  WindowResources window_resources_;
 };
 
 /// The calling window and its host, handed to every command body.

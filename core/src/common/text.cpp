@@ -2,6 +2,7 @@
 
 #include <glib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -41,25 +42,62 @@ std::size_t sequence_length(const unsigned char* p, std::size_t left) {
   return 0;
 }
 
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+
+// The one byte scanner of the text helpers: the position of the first byte
+// at or after `from` that `stops_at` picks, or the size. `word_may_stop` looks
+// at eight bytes at once and must be true for any word holding such a byte;
+// the bytes of a word it passes are never looked at one by one.
+template <class WordMayStop, class StopsAt>
+std::size_t find_byte(std::string_view text, std::size_t from, WordMayStop word_may_stop, StopsAt stops_at) {
+  const std::size_t size = text.size();
+  std::size_t at = from;
+  while (at < size) {
+    if (at + 8 <= size) {
+      std::uint64_t word;
+      std::memcpy(&word, text.data() + at, 8);
+      if (!word_may_stop(word)) {
+        at += 8;
+        continue;
+      }
+    }
+    for (const std::size_t end = std::min(at + 8, size); at < end; ++at) {
+      if (stops_at(static_cast<unsigned char>(text[at]))) return at;
+    }
+  }
+  return size;
+}
+
+bool has_high_byte(std::uint64_t word) { return (word & kHighs) != 0; }
+
+// Exact as to presence: true when any byte of the word is zero.
+bool has_zero_byte(std::uint64_t word) { return ((word - kOnes) & ~word & kHighs) != 0; }
+
+// A byte from 'A' to 'Z' in a word of ASCII bytes: adding to each byte (which
+// cannot carry into the next while all are below 0x80) shows which bytes reach
+// 'A' and which pass 'Z'.
+bool has_capital(std::uint64_t ascii_word) {
+  const std::uint64_t from_a = ascii_word + kOnes * (0x80 - 'A');
+  const std::uint64_t past_z = ascii_word + kOnes * (0x80 - 'Z' - 1);
+  return (from_a & ~past_z & kHighs) != 0;
+}
+
 // Index of the first byte that does not start a well-formed sequence, or size.
 std::size_t first_invalid(std::string_view bytes, std::size_t from) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const std::size_t size = bytes.size();
   std::size_t i = from;
   while (i < size) {
-    // Plain ASCII dominates notes and code: skip it sixteen or eight bytes at a time.
+    // Plain ASCII dominates notes and code: skip it sixteen bytes at a time,
+    // then eight.
 #ifdef __SSE2__
     while (i + 16 <= size &&
            _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i))) == 0) {
       i += 16;
     }
 #endif
-    while (i + 8 <= size) {
-      std::uint64_t word;
-      std::memcpy(&word, p + i, 8);
-      if (word & 0x8080808080808080ull) break;
-      i += 8;
-    }
+    i = find_byte(bytes, i, has_high_byte, [](unsigned char c) { return c >= 0x80; });
     if (i >= size) break;
     const std::size_t n = sequence_length(p + i, size - i);
     if (n == 0) return i;
@@ -119,21 +157,27 @@ std::string make_valid_utf8(std::string_view bytes) {
   return out;
 }
 
+bool is_lowercase_ascii(std::string_view text) {
+  const auto has_high_or_capital = [](std::uint64_t word) { return has_high_byte(word) || has_capital(word); };
+  return find_byte(text, 0, has_high_or_capital, [](unsigned char c) { return c >= 0x80 || (c >= 'A' && c <= 'Z'); }) ==
+         text.size();
+}
+
 namespace {
 
 // ASCII text lower-cases byte by byte in every locale, except for "I":
 // Turkish and Azeri locales lower-case it to a dotless "ı".
 bool lowers_byte_by_byte(std::string_view text) {
-  for (const char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80 || c == 'I') return false;
-  }
-  return true;
+  const auto has_high_or_i = [](std::uint64_t word) { return has_high_byte(word) || has_zero_byte(word ^ (kOnes * 'I')); };
+  return find_byte(text, 0, has_high_or_i, [](unsigned char c) { return c >= 0x80 || c == 'I'; }) == text.size();
 }
 
 }  // namespace
 
 std::string utf8_lower(std::string_view text) {
-  // Most names and paths are plain ASCII: lower-cased here without the case tables.
+  // Most names and paths are plain ASCII: already lower-case, or lower-cased
+  // here without the case tables.
+  if (is_lowercase_ascii(text)) return std::string(text);
   if (lowers_byte_by_byte(text)) {
     std::string lower(text);
     for (char& c : lower) {

@@ -6,8 +6,14 @@
 
 namespace velloran {
 
-/// Full Unicode lower-casing of UTF-8 text (invalid sequences are replaced first).
+/// Full Unicode lower-casing of UTF-8 text (invalid sequences are replaced
+/// first). The one lower-casing of the core: plain ASCII takes a shortcut
+/// here, with the same answer as the case tables.
 std::string utf8_lower(std::string_view text);
+
+/// True for ASCII text without capitals: its own lower-case form in every
+/// locale, so a caller may use it as its own sort key without a copy.
+bool is_lowercase_ascii(std::string_view text);
 
 /// True when the bytes are well-formed UTF-8.
 bool is_valid_utf8(std::string_view bytes);

@@ -2,11 +2,10 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <string_view>
@@ -58,49 +57,6 @@ Result<Pipe> make_pipe() {
   if (::pipe2(fds, O_CLOEXEC) != 0) return Error{platform::error_text(errno)};
   return Pipe{Fd(fds[0]), Fd(fds[1])};
 }
-
-/// Spawn settings: a new session (no controlling terminal), default signal
-/// handling and an empty signal mask whatever this process has set up.
-class SpawnAttributes {
- public:
-  SpawnAttributes() {
-    posix_spawnattr_init(&attributes_);
-    sigset_t none;
-    sigemptyset(&none);
-    sigset_t all;
-    sigfillset(&all);
-    posix_spawnattr_setsigmask(&attributes_, &none);
-    posix_spawnattr_setsigdefault(&attributes_, &all);
-    posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-  }
-  ~SpawnAttributes() { posix_spawnattr_destroy(&attributes_); }
-  SpawnAttributes(const SpawnAttributes&) = delete;
-  SpawnAttributes& operator=(const SpawnAttributes&) = delete;
-  const posix_spawnattr_t* get() const { return &attributes_; }
-
- private:
-  posix_spawnattr_t attributes_;
-};
-
-/// The child's descriptors: stdin from /dev/null, stdout and stderr into the
-/// pipes, nothing else of ours.
-class SpawnFiles {
- public:
-  SpawnFiles(int out_fd, int err_fd) {
-    posix_spawn_file_actions_init(&actions_);
-    posix_spawn_file_actions_addopen(&actions_, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions_, out_fd, STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions_, err_fd, STDERR_FILENO);
-    posix_spawn_file_actions_addclosefrom_np(&actions_, STDERR_FILENO + 1);
-  }
-  ~SpawnFiles() { posix_spawn_file_actions_destroy(&actions_); }
-  SpawnFiles(const SpawnFiles&) = delete;
-  SpawnFiles& operator=(const SpawnFiles&) = delete;
-  const posix_spawn_file_actions_t* get() const { return &actions_; }
-
- private:
-  posix_spawn_file_actions_t actions_;
-};
 
 /// argv/envp arrays pointing into `strings`, ending with a null pointer.
 std::vector<char*> c_strings(const std::vector<std::string>& strings) {
@@ -156,12 +112,11 @@ Result<ChildOutput> run_child(const std::vector<std::string>& argv, const std::v
 
   pid_t pid = 0;
   {
-    const SpawnFiles files(out_pipe->write_end.get(), err_pipe->write_end.get());
-    const SpawnAttributes attributes;
     const std::vector<char*> child_argv = c_strings(argv);
     const std::vector<char*> child_envp = c_strings(environment);
-    const int failure = platform::syscalls().spawn(&pid, child_argv[0], files.get(), attributes.get(),
-                                                   child_argv.data(), child_envp.data());
+    const platform::SpawnPlan plan{child_argv[0], child_argv.data(), child_envp.data(), out_pipe->write_end.get(),
+                                   err_pipe->write_end.get()};
+    const int failure = platform::syscalls().spawn(&pid, plan);
     if (failure != 0) return Error{platform::error_text(failure)};
   }
   // Only the child may hold the write ends now, so its exit ends our reads.
@@ -174,14 +129,35 @@ Result<ChildOutput> run_child(const std::vector<std::string>& argv, const std::v
   return output;
 }
 
-std::vector<std::string> environment_with(const std::string& name, const std::string& value) {
-  const std::string prefix = name + "=";
+namespace {
+
+/// True when `entry` ("NAME=value") sets `name`.
+bool sets(std::string_view entry, const std::string& name) {
+  return entry.size() > name.size() && entry.starts_with(name) && entry[name.size()] == '=';
+}
+
+}  // namespace
+
+std::vector<std::string> environment_with(const std::vector<EnvSetting>& settings,
+                                          const std::vector<EnvSetting>& defaults) {
   std::vector<std::string> entries;
+  std::vector<EnvSetting> missing = defaults;
   for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
-    if (!std::string_view(*entry).starts_with(prefix)) entries.emplace_back(*entry);
+    const std::string_view text = *entry;
+    if (std::any_of(settings.begin(), settings.end(), [text](const EnvSetting& s) { return sets(text, s.name); })) {
+      continue;
+    }
+    std::erase_if(missing, [text](const EnvSetting& d) { return sets(text, d.name); });
+    entries.emplace_back(text);
   }
-  entries.push_back(prefix + value);
+  for (const std::vector<EnvSetting>* added : {&settings, static_cast<const std::vector<EnvSetting>*>(&missing)}) {
+    for (const EnvSetting& setting : *added) entries.push_back(setting.name + "=" + setting.value);
+  }
   return entries;
+}
+
+std::vector<std::string> environment_with(const std::string& name, const std::string& value) {
+  return environment_with({{name, value}});
 }
 
 }  // namespace velloran::git

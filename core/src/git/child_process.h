@@ -1,7 +1,8 @@
 #pragma once
-// Running a program found on PATH as a child that can never wait on a person:
-// standard input is /dev/null and the child starts a session of its own, so it
-// has no controlling terminal to prompt on.
+// Running a program found on PATH as a child that can never wait on a person
+// nor outlive the program: standard input is /dev/null, the child starts a
+// session of its own (no controlling terminal to prompt on) and is killed
+// when the thread that started it ends (see platform/process.h).
 
 #include <string>
 #include <vector>
@@ -23,8 +24,19 @@ struct ChildOutput {
 /// Fails with the operating system's text when the child cannot be started.
 Result<ChildOutput> run_child(const std::vector<std::string>& argv, const std::vector<std::string>& environment);
 
-/// This process's environment with `name` set to `value` (replacing any
-/// earlier setting of that name); everything else unchanged.
+/// A variable of a child's environment: name and value.
+struct EnvSetting {
+  std::string name;
+  std::string value;
+};
+
+/// This process's environment with each of `settings` set (replacing any
+/// earlier setting of that name) and each of `defaults` added where the
+/// environment has no setting of that name; everything else unchanged.
+std::vector<std::string> environment_with(const std::vector<EnvSetting>& settings,
+                                          const std::vector<EnvSetting>& defaults = {});
+
+/// The same with one setting.
 std::vector<std::string> environment_with(const std::string& name, const std::string& value);
 
 }  // namespace velloran::git

@@ -28,16 +28,19 @@ Result<Json> answer(Result<ActionResult> result) {
 }  // namespace
 
 void register_git_commands(CommandTable& table) {
+  // The four actions run beside the command queue: pull, push and sync wait
+  // on the remote, and commit keeps its place among them, so git actions on
+  // a repository never overlap. The status readings are quick and local.
   table.add({"git_source_status", {{"root", ArgType::String}}, Placement::Serial, source_status_command});
   table.add({"vault_git_status", {kVault}, Placement::Serial, vault_status_command});
-  table.add({"vault_git_pull", {kVault}, Placement::Serial,
+  table.add({"vault_git_pull", {kVault}, Placement::Network,
              [](const Args& args, const CallContext&) { return answer(pull(args.string("vault"))); }});
-  table.add({"vault_git_commit", {kVault, kMessage}, Placement::Serial, [](const Args& args, const CallContext&) {
+  table.add({"vault_git_commit", {kVault, kMessage}, Placement::Network, [](const Args& args, const CallContext&) {
                return answer(commit(args.string("vault"), args.optional_string("message")));
              }});
-  table.add({"vault_git_push", {kVault}, Placement::Serial,
+  table.add({"vault_git_push", {kVault}, Placement::Network,
              [](const Args& args, const CallContext&) { return answer(push(args.string("vault"))); }});
-  table.add({"vault_git_sync", {kVault, kMessage}, Placement::Serial, [](const Args& args, const CallContext&) {
+  table.add({"vault_git_sync", {kVault, kMessage}, Placement::Network, [](const Args& args, const CallContext&) {
                return answer(sync(args.string("vault"), args.optional_string("message")));
              }});
 }

@@ -1,6 +1,7 @@
 #include "git/runner.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "common/text.h"
 #include "git/child_process.h"
@@ -43,13 +44,15 @@ std::string quoted_list(const std::vector<std::string>& args) {
   return out + "]";
 }
 
-Result<std::string> run_git(const std::string& folder, const std::vector<std::string>& args, Trim trim) {
+namespace {
+
+// The one exit path of every git run: output on success, else the runner's
+// error text.
+Result<std::string> run_in(const std::string& folder, const std::vector<std::string>& args, Trim trim,
+                           const std::vector<std::string>& environment) {
   std::vector<std::string> argv{"git", "-C", folder};
   argv.insert(argv.end(), args.begin(), args.end());
-  // With its prompt switched off (and no terminal in its session), git fails
-  // with its own message where it would otherwise wait for a password forever.
-  // Credential helpers and SSH agents are untouched.
-  Result<ChildOutput> run = run_child(argv, environment_with("GIT_TERMINAL_PROMPT", "0"));
+  Result<ChildOutput> run = run_child(argv, environment);
   if (!run) return Error{"failed to run git: " + run.error()};
 
   if (run->succeeded) return decode_output(run->out, trim);
@@ -57,6 +60,40 @@ Result<std::string> run_git(const std::string& folder, const std::vector<std::st
   if (message.empty()) message = decode_output(run->out, Trim::Both);
   if (message.empty()) message = "git " + quoted_list(args) + " failed";
   return Error{std::move(message)};
+}
+
+// With its prompt switched off (and no terminal in its session), git fails
+// with its own message where it would otherwise wait for a password forever.
+// Credential helpers and SSH agents are untouched.
+const EnvSetting kNoPrompt{"GIT_TERMINAL_PROMPT", "0"};
+
+// A remote that stops sending for this long is given up: less than a byte a
+// second over the window is a stall, however slow the link (git servers send
+// keep-alives every few seconds while they prepare a pack). A pull may try
+// twice, so twice this stays within about a minute.
+constexpr const char* kStallSeconds = "25";
+// ssh gives up on a host that does not answer the connection within this
+// long, and on a connection whose server stops answering keep-alives.
+constexpr const char* kSshCommand = "ssh -o ConnectTimeout=30 -o ServerAliveInterval=15 -o ServerAliveCountMax=3";
+
+// The limits go in only where the user has set none of their own (the
+// environment's settings, and an ssh command in git's configuration, win).
+std::vector<std::string> remote_environment(const std::string& folder) {
+  std::vector<EnvSetting> defaults{{"GIT_HTTP_LOW_SPEED_LIMIT", "1"}, {"GIT_HTTP_LOW_SPEED_TIME", kStallSeconds}};
+  const bool own_ssh = std::getenv("GIT_SSH") != nullptr || std::getenv("GIT_SSH_COMMAND") != nullptr ||
+                       run_git(folder, {"config", "--get", "core.sshCommand"}).ok();
+  if (!own_ssh) defaults.push_back({"GIT_SSH_COMMAND", kSshCommand});
+  return environment_with({kNoPrompt}, defaults);
+}
+
+}  // namespace
+
+Result<std::string> run_git(const std::string& folder, const std::vector<std::string>& args, Trim trim) {
+  return run_in(folder, args, trim, environment_with({kNoPrompt}));
+}
+
+Result<std::string> run_remote_git(const std::string& folder, const std::vector<std::string>& args) {
+  return run_in(folder, args, Trim::Both, remote_environment(folder));
 }
 
 }  // namespace velloran::git

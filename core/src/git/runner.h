@@ -18,6 +18,13 @@ namespace velloran::git {
 /// GIT_TERMINAL_PROMPT=0, and everything else in the environment is passed on.
 Result<std::string> run_git(const std::string& folder, const std::vector<std::string>& args, Trim trim = Trim::Both);
 
+/// Runs git in `folder` for work that talks to a remote (pull, push), as
+/// run_git does, with limits so that a remote that stops answering fails with
+/// git's message saying so (within about a minute) instead of holding the
+/// call for ever: a transfer that stalls over HTTP, an ssh host that does not
+/// answer the connection or stops answering keep-alives.
+Result<std::string> run_remote_git(const std::string& folder, const std::vector<std::string>& args);
+
 /// Raw output bytes as text: invalid UTF-8 replaced by U+FFFD, then Unicode
 /// white space stripped as `trim` says.
 std::string decode_output(std::string_view bytes, Trim trim);

@@ -71,8 +71,8 @@ Result<ActionResult> pull(const std::string& vault) {
   // A fast-forward first; when histories have diverged, a merge commit with
   // git's own message (never a rebase, never an editor). Only the merge's
   // failure is reported: it is the one that says what stopped.
-  Result<std::string> run = run_git(top, {"pull", "--ff-only"});
-  if (!run) run = run_git(top, {"pull", "--no-rebase", "--no-edit"});
+  Result<std::string> run = run_remote_git(top, {"pull", "--ff-only"});
+  if (!run) run = run_remote_git(top, {"pull", "--no-rebase", "--no-edit"});
   VaultGitStatus after = vault_status(top);
   if (run && after.conflicted) {
     return ActionResult{false, "pull", "Pull completed with conflicts. Resolve them before committing.", after};
@@ -106,7 +106,7 @@ Result<ActionResult> push(const std::string& vault) {
   if (status.conflicted) return ActionResult{false, "push", "Resolve merge conflicts before pushing.", status};
   if (!status.has_upstream()) return ActionResult{false, "push", "No upstream branch configured.", status};
 
-  const Result<std::string> run = run_git(top, {"push"});
+  const Result<std::string> run = run_remote_git(top, {"push"});
   return finished("push", run, "Push complete.", vault_status(top));
 }
 

@@ -15,6 +15,7 @@ namespace velloran::headless {
 class LineHost : public Host {
  public:
   LineHost(std::ostream& out, std::mutex& out_mutex) : out_(out), out_mutex_(out_mutex) {}
+  ~LineHost() override { window_resources().release_all(); }
   void emit(const std::string& event, const Json& payload) override;
   Status set_window_title(const std::string& window, const std::string& title) override;
   std::optional<std::string> choose_folder() override;

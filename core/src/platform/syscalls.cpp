@@ -16,8 +16,8 @@ long open_file_how(int dir_fd, const char* path, open_how* how, size_t size) {
 }  // namespace
 
 Syscalls& syscalls() {
-  static Syscalls table{&open_file, &::write,      &::fsync,     &::close,         &::renameat, &::unlinkat,
-                        &::posix_spawnp, &::renameat2, &::fstatat, &open_file_how};
+  static Syscalls table{&open_file,     &::write,      &::fsync,   &::close,      &::renameat,
+                        &::unlinkat,    &spawn_process, &::renameat2, &::fstatat, &open_file_how};
   return table;
 }
 

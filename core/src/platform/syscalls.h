@@ -3,9 +3,10 @@
 // test can swap one entry (say, write answering ENOSPC) and restore it after.
 
 #include <linux/openat2.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+
+#include "platform/process.h"
 
 namespace velloran::platform {
 
@@ -17,9 +18,8 @@ struct Syscalls {
   int (*close)(int fd);
   int (*renameat)(int from_dir, const char* from, int to_dir, const char* to);
   int (*unlinkat)(int dir_fd, const char* path, int flags);
-  // posix_spawnp: starts a child found on PATH; answers 0 or an errno value.
-  int (*spawn)(pid_t* pid, const char* file, const posix_spawn_file_actions_t* actions,
-               const posix_spawnattr_t* attributes, char* const argv[], char* const envp[]);
+  // spawn_process: starts a child found on PATH; answers 0 or an errno value.
+  int (*spawn)(pid_t* pid, const SpawnPlan& plan);
   // renameat2: renames with flags (RENAME_NOREPLACE); some file systems refuse the flags.
   int (*renameat2)(int from_dir, const char* from, int to_dir, const char* to, unsigned int flags);
   // fstatat: an entry's metadata, relative to an open folder.

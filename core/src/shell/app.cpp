@@ -52,7 +52,10 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
 App::App(AppOptions options) : options_(options) {
   // Several instances may run side by side; each keeps its own windows.
   app_ = gtk_application_new(kAppId, G_APPLICATION_NON_UNIQUE);
-  windows_ = std::make_unique<WindowRegistry>(app_, [this](const std::string& label) { return make_view(label); });
+  // A closed window's watcher stops with it (quitting closes every window).
+  windows_ = std::make_unique<WindowRegistry>(
+      app_, [this](const std::string& label) { return make_view(label); },
+      [this](const std::string& label) { host_->window_resources().release(label); });
   host_ = std::make_unique<GuiHost>(*windows_);
   dispatcher_ = std::make_unique<Dispatcher>(make_command_table(), *host_);
   g_signal_connect(app_, "startup", G_CALLBACK(on_startup), this);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "bridge/request_text.h"
 #include "common/json_writer.h"
 #include "shell/dialogs.h"
 #include "shell/main_thread.h"
@@ -32,9 +33,11 @@ struct PendingReply {
   void reject(const std::string& message) { webkit_script_message_reply_return_error_message(reply, message.c_str()); }
 };
 
-Json message_json(JSCValue* value) {
+// The page's message as JSON, within the same bounds as every call text; a
+// message past them is answered with the bounds' own error.
+Result<Json> message_json(JSCValue* value) {
   char* text = jsc_value_to_json(value, 0);
-  Json message = Json::parse(text ? text : "null", nullptr, false);
+  Result<Json> message = parse_request_text(text ? text : "null");
   g_free(text);
   return message;
 }
@@ -42,14 +45,19 @@ Json message_json(JSCValue* value) {
 gboolean on_command(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer data) {
   auto* context = static_cast<TransportContext*>(data);
   auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(value));
-  const Json message = message_json(value);
+  Result<Json> parsed = message_json(value);
+  if (!parsed) {
+    pending->reject(parsed.error());
+    return TRUE;
+  }
+  Json& message = *parsed;
   if (!message.is_object() || !message.contains("cmd") || !message["cmd"].is_string()) {
     pending->reject("invalid bridge message: expected {cmd, args}");
     return TRUE;
   }
   AppWindow* window = context->windows->find(context->view);
   const std::string label = window ? window->label : "";
-  Json args = message.contains("args") ? message["args"] : Json(nullptr);
+  Json args = message.contains("args") ? std::move(message["args"]) : Json(nullptr);
   context->dispatcher->dispatch(label, message["cmd"].get<std::string>(), std::move(args), [pending](Reply answer) mutable {
     std::string text = answer.ok ? result_text(answer) : "";
     // The reply and the JS context may only be released on the main thread, so this
@@ -65,7 +73,8 @@ gboolean on_command(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
 gboolean on_dialog(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer data) {
   auto* context = static_cast<TransportContext*>(data);
   auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(value));
-  const Json message = message_json(value);
+  const Result<Json> parsed = message_json(value);
+  const Json message = parsed ? *parsed : Json(nullptr);
   const std::string kind = message.is_object() ? message.value("kind", "") : "";
   const std::string text = message.is_object() ? message.value("message", "") : "";
   AppWindow* window = context->windows->find(context->view);

@@ -10,6 +10,7 @@ namespace velloran::shell {
 class GuiHost : public Host {
  public:
   explicit GuiHost(WindowRegistry& windows) : windows_(windows) {}
+  ~GuiHost() override { window_resources().release_all(); }
 
   void emit(const std::string& event, const Json& payload) override;
   Status set_window_title(const std::string& window, const std::string& title) override;

@@ -130,6 +130,9 @@ std::vector<WebKitWebView*> WindowRegistry::views() const {
   return all;
 }
 
-void WindowRegistry::forget(const std::string& label) { windows_.erase(label); }
+void WindowRegistry::forget(const std::string& label) {
+  windows_.erase(label);
+  if (on_closed_) on_closed_(label);
+}
 
 }  // namespace velloran::shell

@@ -21,8 +21,11 @@ struct AppWindow {
 class WindowRegistry {
  public:
   using ViewFactory = std::function<WebKitWebView*(const std::string& label)>;
+  /// Told the label of each window once it has closed.
+  using ClosedHandler = std::function<void(const std::string& label)>;
 
-  WindowRegistry(GtkApplication* app, ViewFactory make_view) : app_(app), make_view_(std::move(make_view)) {}
+  WindowRegistry(GtkApplication* app, ViewFactory make_view, ClosedHandler on_closed)
+      : app_(app), make_view_(std::move(make_view)), on_closed_(std::move(on_closed)) {}
 
   /// Opens a window with this label on the UI's entry document.
   AppWindow& open(const std::string& label);
@@ -39,6 +42,7 @@ class WindowRegistry {
 
   GtkApplication* app_;
   ViewFactory make_view_;
+  ClosedHandler on_closed_;
   std::map<std::string, AppWindow> windows_;
 };
 

@@ -11,7 +11,6 @@
 #include "common/text.h"
 #include "platform/files.h"
 #include "platform/syscalls.h"
-#include "source/lower_case.h"
 
 namespace velloran::source {
 
@@ -42,7 +41,7 @@ std::optional<std::string> read_text(int folder_fd, const std::string& name) {
 std::optional<std::string> file_extension(std::string_view name) {
   const std::optional<std::string_view> raw = raw_extension(name);
   if (!raw || !is_valid_utf8(*raw)) return std::nullopt;
-  return lower_case(*raw);
+  return utf8_lower(*raw);
 }
 
 bool is_content_eligible(std::string_view name) {
@@ -51,18 +50,15 @@ bool is_content_eligible(std::string_view name) {
   return raw && std::find(kContentExtensions.begin(), kContentExtensions.end(), *raw) != kContentExtensions.end();
 }
 
-FileRecord make_file_record(int folder_fd, std::string_view path, const std::string& name, bool include_content,
-                            int& error) {
+Result<FileRecord> make_file_record(int folder_fd, std::string_view path, const std::string& name,
+                                    bool include_content) {
   FileRecord record;
   record.path = make_valid_utf8(path);
   // Paths travel with "/" only, whatever the platform wrote.
   std::replace(record.path.begin(), record.path.end(), '\\', '/');
   record.extension = file_extension(name);
   struct stat info {};
-  if (platform::syscalls().fstatat(folder_fd, name.c_str(), &info, 0) != 0) {
-    error = errno;
-    return record;
-  }
+  if (platform::syscalls().fstatat(folder_fd, name.c_str(), &info, 0) != 0) return Error{platform::error_text(errno)};
   record.size_bytes = static_cast<std::uint64_t>(info.st_size);
   record.modified_ms = platform::modified_ms(info);
   if (include_content && record.size_bytes <= kContentLimitBytes && is_content_eligible(name)) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/result.h"
+
 namespace velloran::source {
 
 /// Files larger than this never carry their text.
@@ -32,9 +34,9 @@ bool is_content_eligible(std::string_view name);
 /// The record of the kept file `name` in the open folder `folder_fd`, `path`
 /// being its path from the root as raw bytes. Reads the metadata (following
 /// links) and, when asked for, eligible and small enough, the text; unreadable
-/// or non-UTF-8 text leaves `content` empty. When the metadata cannot be read,
-/// `error` is set to the errno and the record is incomplete.
-FileRecord make_file_record(int folder_fd, std::string_view path, const std::string& name, bool include_content,
-                            int& error);
+/// or non-UTF-8 text leaves `content` empty. Fails with the system's text
+/// when the metadata cannot be read.
+Result<FileRecord> make_file_record(int folder_fd, std::string_view path, const std::string& name,
+                                    bool include_content);
 
 }  // namespace velloran::source

@@ -1,6 +1,5 @@
 #include "source/record_reader.h"
 
-#include "platform/files.h"
 
 namespace velloran::source {
 
@@ -67,9 +66,12 @@ void RecordReader::read(const Work& work, std::vector<Failure>& failures) const 
     const FolderFiles::File& file = folder.files[i];
     path.resize(folder.path.size());
     path += file.name;
-    int error = 0;
-    *work.records[i] = make_file_record(folder.fd, path, file.name, include_content_, error);
-    if (error != 0) failures.push_back({file.number, error});
+    Result<FileRecord> record = make_file_record(folder.fd, path, file.name, include_content_);
+    if (record) {
+      *work.records[i] = std::move(record).value();
+    } else {
+      failures.push_back({file.number, std::move(record).take_error()});
+    }
   }
 }
 
@@ -95,7 +97,7 @@ Status RecordReader::finish() {
       if (!first || failure.number < first->number) first = &failure;
     }
   }
-  if (first) return Error{platform::error_text(first->error)};
+  if (first) return first->error;
   return {};
 }
 

@@ -48,7 +48,7 @@ class RecordReader {
   };
   struct Failure {
     std::uint32_t number;
-    int error;
+    Error error;
   };
 
   void serve();

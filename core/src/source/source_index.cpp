@@ -8,7 +8,6 @@
 #include "common/text.h"
 #include "platform/clock.h"
 #include "source/key_sort.h"
-#include "source/lower_case.h"
 #include "source/record_reader.h"
 
 namespace velloran::source {

@@ -61,11 +61,18 @@ void register_mutation_commands(CommandTable& table) {
 }
 
 void register_watch_commands(CommandTable& table) {
-  // The host outlives every watcher, so the thread may keep a reference to it.
-  table.add({"watch_vault", {kVault}, Placement::Serial, [](const Args& args, const CallContext& context) {
+  // The watcher belongs to the calling window and replaces the one it had;
+  // the host stops it before it goes, so the thread may keep a reference to
+  // the host. Each event names its vault, for windows showing another.
+  table.add({"watch_vault", {kVault}, Placement::Serial, [](const Args& args, const CallContext& context) -> Result<Json> {
                Host& host = context.host;
-               return null_or_error(
-                   start_vault_watcher(args.string("vault"), [&host] { host.emit("vault-changed", nullptr); }));
+               const std::string& vault = args.string("vault");
+               Result<std::unique_ptr<VaultWatcher>> watcher = VaultWatcher::start(vault, [&host, payload = Json{{"vault", vault}}] {
+                 host.emit("vault-changed", payload);
+               });
+               if (!watcher) return std::move(watcher).take_error();
+               host.window_resources().replace(context.window, "vault-watcher", std::move(watcher).value());
+               return Json(nullptr);
              }});
 }
 

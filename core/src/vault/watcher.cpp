@@ -2,10 +2,12 @@
 
 #include <dirent.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <system_error>
 #include <thread>
@@ -170,25 +172,47 @@ bool TreeWatcher::handle_changes(bool wait, const OnChange& on_change) {
   return !folders_.empty();
 }
 
-Status start_vault_watcher(const std::string& vault, TreeWatcher::OnChange on_change) {
+Result<std::unique_ptr<VaultWatcher>> VaultWatcher::start(const std::string& vault, TreeWatcher::OnChange on_change) {
+  const int stop_fd = ::eventfd(0, EFD_CLOEXEC);
+  if (stop_fd < 0) return Error{platform::error_text(errno)};
+  std::unique_ptr<VaultWatcher> watcher(new VaultWatcher(stop_fd));
   try {
-    std::thread([vault, on_change = std::move(on_change)] {
-      Result<std::unique_ptr<TreeWatcher>> watcher = TreeWatcher::open(vault);
-      if (!watcher) return;
-      // A report that fails is dropped; the watcher goes on.
-      const TreeWatcher::OnChange report = [&on_change] {
-        try {
-          on_change();
-        } catch (...) {
-        }
-      };
-      while ((*watcher)->handle_changes(true, report)) {
-      }
-    }).detach();
+    watcher->thread_ = std::thread([self = watcher.get(), vault, on_change = std::move(on_change)] {
+      self->run(vault, on_change);
+    });
   } catch (const std::system_error& error) {
     return Error{error.code().message()};
   }
-  return {};
+  return watcher;
+}
+
+VaultWatcher::~VaultWatcher() {
+  const std::uint64_t one = 1;
+  while (::write(stop_fd_, &one, sizeof one) < 0 && errno == EINTR) {
+  }
+  if (thread_.joinable()) thread_.join();
+  ::close(stop_fd_);
+}
+
+void VaultWatcher::run(const std::string& vault, const TreeWatcher::OnChange& on_change) const {
+  Result<std::unique_ptr<TreeWatcher>> watcher = TreeWatcher::open(vault);
+  if (!watcher) return;
+  // A report that fails is dropped; the watcher goes on.
+  const TreeWatcher::OnChange report = [&on_change] {
+    try {
+      on_change();
+    } catch (...) {
+    }
+  };
+  for (;;) {
+    std::array<pollfd, 2> waited{{{(*watcher)->wait_fd(), POLLIN, 0}, {stop_fd_, POLLIN, 0}}};
+    if (::poll(waited.data(), waited.size(), -1) < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    if (waited[1].revents != 0) return;
+    if (!(*watcher)->handle_changes(false, report)) return;
+  }
 }
 
 }  // namespace velloran::vault

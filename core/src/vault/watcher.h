@@ -6,8 +6,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <unordered_map>
 
+#include "bridge/window_resources.h"
 #include "common/result.h"
 
 struct inotify_event;
@@ -35,6 +37,9 @@ class TreeWatcher {
   /// Answers false once nothing is left to watch.
   bool handle_changes(bool wait, const OnChange& on_change);
 
+  /// Readable when changes are queued (for waiting on it beside other things).
+  int wait_fd() const { return fd_; }
+
  private:
   TreeWatcher(int fd, std::string root) : fd_(fd), root_(std::move(root)) {}
 
@@ -50,10 +55,27 @@ class TreeWatcher {
   std::unordered_map<std::uint32_t, std::string> moved_out_;  // rename cookie → folder moved away
 };
 
-/// Starts a thread that watches the vault until the process ends and calls
-/// `on_change` (from that thread) for every change that may concern a note.
-/// Answers once the thread runs; whether the subscription works is never
-/// reported: a vault that cannot be watched ends its thread quietly.
-Status start_vault_watcher(const std::string& vault, TreeWatcher::OnChange on_change);
+/// A vault watched on a thread of its own, which calls `on_change` for every
+/// change that may concern a note until the watcher is destroyed. It belongs
+/// to the window that asked for it.
+class VaultWatcher : public WindowResource {
+ public:
+  /// Starts the thread, or fails with the system's text when it cannot.
+  /// Whether the subscription works is never reported: a vault that cannot be
+  /// watched ends its thread quietly.
+  static Result<std::unique_ptr<VaultWatcher>> start(const std::string& vault, TreeWatcher::OnChange on_change);
+
+  /// Stops the thread and waits for it: nothing of the watcher runs after.
+  ~VaultWatcher() override;
+  VaultWatcher(const VaultWatcher&) = delete;
+  VaultWatcher& operator=(const VaultWatcher&) = delete;
+
+ private:
+  explicit VaultWatcher(int stop_fd) : stop_fd_(stop_fd) {}
+  void run(const std::string& vault, const TreeWatcher::OnChange& on_change) const;
+
+  int stop_fd_;  // an eventfd: readable once the watcher is to stop
+  std::thread thread_;
+};
 
 }  // namespace velloran::vault

@@ -135,5 +135,46 @@ TEST(dispatcher, async_commands_do_not_wait_for_the_serial_thread) {
   EXPECT_EQ(blocked.get_future().get().value, Json("unblocked"));
 }
 
+TEST(dispatcher, network_commands_start_in_turn_then_let_later_calls_through) {
+  SilentHost host;
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::promise<void> started;
+  std::mutex mutex;
+  std::vector<std::string> log;
+  const auto note = [&](const std::string& what) {
+    std::lock_guard lock(mutex);
+    log.push_back(what);
+  };
+  CommandTable table;
+  table.add({"save", {}, Placement::Serial, [&](const Args&, const CallContext&) -> Result<Json> {
+               std::this_thread::sleep_for(std::chrono::milliseconds(20));  // still running when the pull is queued
+               note("save");
+               return Json(nullptr);
+             }});
+  table.add({"read", {}, Placement::Serial, [&](const Args&, const CallContext&) -> Result<Json> {
+               note("read");
+               return Json(nullptr);
+             }});
+  table.add({"pull", {}, Placement::Network, [&](const Args&, const CallContext&) -> Result<Json> {
+               note("pull starts");
+               started.set_value();
+               released.wait();  // a remote that does not answer
+               return Json("pulled");
+             }});
+  Dispatcher dispatcher(std::move(table), host);
+  dispatcher.dispatch("main", "save", nullptr, [](Reply) {});
+  std::promise<Reply> pulled;
+  dispatcher.dispatch("main", "pull", nullptr, [&](Reply r) { pulled.set_value(std::move(r)); });
+  started.get_future().wait();
+  // Answered while the pull hangs.
+  EXPECT_TRUE(call(dispatcher, "read").ok);
+  EXPECT_TRUE(call(dispatcher, "save").ok);
+  release.set_value();
+  EXPECT_EQ(pulled.get_future().get().value, Json("pulled"));
+  dispatcher.wait_idle();
+  EXPECT_EQ(log, (std::vector<std::string>{"save", "pull starts", "read", "save"}));
+}
+
 }  // namespace
 }  // namespace velloran

@@ -51,5 +51,20 @@ TEST(utf8, lower_cases_plain_ascii_like_the_case_tables) {
   EXPECT_EQ(utf8_lower("BAD\xFF"), "bad\xEF\xBF\xBD");
 }
 
+TEST(utf8, lower_case_ascii_is_told_apart_word_by_word_and_byte_by_byte) {
+  // Long enough to be checked eight bytes at a time, with the odd byte in
+  // either part and the neighbours of 'A' and 'Z' ("@", "[").
+  const std::pair<const char*, bool> cases[] = {
+      {"src/app/main.ts", true},           {"src/App.ts", false},
+      {"caf\xC3\xA9", false},              {"src/components/@scope/[id].tsx", true},
+      {"src/components/widgets/Z.tsx", false}, {"src/components/widgets/z.tsA", false},
+      {"src/compon\x80nts/widgets.tsx", false}, {"", true},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(is_lowercase_ascii(text), expected) << text;
+  EXPECT_EQ(utf8_lower("src/app/main.ts"), "src/app/main.ts");
+  EXPECT_EQ(utf8_lower("Src/\xC3\x84pp.TS"), "src/\xC3\xA4pp.ts");
+  EXPECT_EQ(utf8_lower("a long path/with an I in it/Index.md"), "a long path/with an i in it/index.md");
+}
+
 }  // namespace
 }  // namespace velloran

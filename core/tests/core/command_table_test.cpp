@@ -26,13 +26,15 @@ TEST(command_table, holds_exactly_the_programs_commands) {
   for (const std::string& name : kAllCommands) EXPECT_NE(table.find(name), nullptr) << name;
 }
 
-TEST(command_table, only_pickers_and_the_source_walk_run_off_the_command_thread) {
+TEST(command_table, only_pickers_the_source_walk_and_the_git_actions_run_off_the_command_thread) {
   const CommandTable table = make_command_table();
   const std::set<std::string> async = {"pick_vault", "pick_source_root", "index_source_root"};
+  const std::set<std::string> network = {"vault_git_pull", "vault_git_commit", "vault_git_push", "vault_git_sync"};
   for (const std::string& name : kAllCommands) {
     const Command* command = table.find(name);
     ASSERT_NE(command, nullptr) << name;
     EXPECT_EQ(command->placement == Placement::Async, async.count(name) == 1) << name;
+    EXPECT_EQ(command->placement == Placement::Network, network.count(name) == 1) << name;
   }
 }
 

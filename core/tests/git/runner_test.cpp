@@ -89,8 +89,7 @@ TEST_F(GitRunner, git_missing_from_path_is_reported_with_the_system_text) {
 
 TEST_F(GitRunner, a_spawn_failure_is_reported_with_the_system_text) {
   const platform::ScopedSyscall refuse(
-      &platform::Syscalls::spawn, +[](pid_t*, const char*, const posix_spawn_file_actions_t*,
-                                      const posix_spawnattr_t*, char* const[], char* const[]) { return EAGAIN; });
+      &platform::Syscalls::spawn, +[](pid_t*, const platform::SpawnPlan&) { return EAGAIN; });
   const Result<std::string> run = run_git(tmp_.str(), {"status"});
   ASSERT_FALSE(run.ok());
   EXPECT_EQ(run.error(), "failed to run git: Resource temporarily unavailable");

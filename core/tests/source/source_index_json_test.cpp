@@ -16,6 +16,8 @@
 namespace velloran::source {
 namespace {
 
+using namespace std::string_literals;
+
 using testing::TempDir;
 using testing::write_bytes;
 
@@ -67,7 +69,7 @@ TEST_F(SourceIndexJsonTest, tricky_names_and_texts_read_back_as_the_records_say)
   const std::vector<Case> cases = {
       {"quote\"d.ts", "say \"hi\""},
       {"tab\there/new\nline.md", "a\tb\r\nc"},
-      {"ctl\x01\x1f\x7f.c", std::string("nul \0 and \x01\x1f\x7f", 17)},
+      {"ctl\x01\x1f\x7f.c", "nul \0 and \x01\x1f\x7f"s},  // the whole literal, its zero byte included
       {"sl\\ash.json", R"({"re": "\\d+\\/"})"},
       {"\xC3\xA9t\xC3\xA9/\xE6\x97\xA5\xE8\xAA\x9E.ts", "caf\xC3\xA9 \xF0\x9F\x98\x80 \xE2\x80\xA8"},  // été/日語.ts
       {"x.\xC3\x84", ""},                                  // extension Ä, lower-cased to ä

@@ -18,7 +18,6 @@
 
 #include "platform/clock.h"
 #include "platform/syscalls.h"
-#include "source/lower_case.h"
 #include "source/source_index.h"
 #include "source/walker.h"
 #include "source_fixture.h"
@@ -151,20 +150,6 @@ TEST_F(SourceIndexTest, extensions_follow_the_last_dot_and_full_lower_casing) {
       {"\xFF.c", "c"},                       // only the extension must be UTF-8
   };
   for (const Case& one : cases) EXPECT_EQ(file_extension(one.name), one.extension) << one.name;
-}
-
-TEST_F(SourceIndexTest, lower_case_ascii_needs_no_mapping_and_the_rest_is_mapped) {
-  // Long enough to be checked eight bytes at a time, with the odd byte in
-  // either part and the neighbours of 'A' and 'Z' ("@", "[").
-  const std::pair<const char*, bool> cases[] = {
-      {"src/app/main.ts", true},           {"src/App.ts", false},
-      {"caf\xC3\xA9", false},              {"src/components/@scope/[id].tsx", true},
-      {"src/components/widgets/Z.tsx", false}, {"src/components/widgets/z.tsA", false},
-      {"src/compon\x80nts/widgets.tsx", false}, {"", true},
-  };
-  for (const auto& [text, expected] : cases) EXPECT_EQ(is_lowercase_ascii(text), expected) << text;
-  EXPECT_EQ(lower_case("src/app/main.ts"), "src/app/main.ts");
-  EXPECT_EQ(lower_case("Src/\xC3\x84pp.TS"), "src/\xC3\xA4pp.ts");
 }
 
 TEST_F(SourceIndexTest, content_is_carried_for_eligible_small_utf8_files_only) {

@@ -1,6 +1,7 @@
 #pragma once
 // Runs vault commands through the real command table, as a window would.
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -11,11 +12,18 @@ namespace velloran::testing {
 /// A host that records events and has no windows or dialogs.
 class RecordingHost : public Host {
  public:
-  void emit(const std::string& event, const Json&) override { events.push_back(event); }
+  ~RecordingHost() override { window_resources().release_all(); }
+  void emit(const std::string& event, const Json& payload) override {
+    std::lock_guard lock(mutex);
+    events.push_back(event);
+    payloads.push_back(payload);
+  }
   Status set_window_title(const std::string&, const std::string&) override { return {}; }
   std::optional<std::string> choose_folder() override { return std::nullopt; }
 
+  std::mutex mutex;  // watchers report from their own threads
   std::vector<std::string> events;
+  std::vector<Json> payloads;
 };
 
 /// Calls `command` with `args` from the window "main" and answers its reply.

@@ -9,7 +9,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <iterator>
+#include <mutex>
 
 #include "support/temp_dir.h"
 
@@ -165,6 +169,44 @@ TEST(vault_watcher, ends_when_the_vault_is_gone) {
   v.open();
   fs::remove_all(v.vault());
   EXPECT_FALSE(v.still_watching());
+}
+
+std::size_t thread_count() {
+  return static_cast<std::size_t>(std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator()));
+}
+
+TEST(vault_watcher_thread, reports_from_its_thread_until_destroyed_and_then_is_gone) {
+  TempDir dir;
+  const std::size_t threads_before = thread_count();
+  std::mutex mutex;
+  std::condition_variable reported;
+  int reports = 0;
+  Result<std::unique_ptr<vault::VaultWatcher>> watcher = vault::VaultWatcher::start(dir.str(), [&] {
+    std::lock_guard lock(mutex);
+    ++reports;
+    reported.notify_all();
+  });
+  ASSERT_TRUE(watcher.ok()) << watcher.error();
+  // The watch is made on the thread after start answers: touch until it reports.
+  std::unique_lock lock(mutex);
+  for (int attempt = 0; attempt < 200 && reports == 0; ++attempt) {
+    lock.unlock();
+    dir.write("a.md", std::to_string(attempt));
+    lock.lock();
+    reported.wait_for(lock, std::chrono::milliseconds(50), [&] { return reports > 0; });
+  }
+  EXPECT_GT(reports, 0);
+  lock.unlock();
+  EXPECT_EQ(thread_count(), threads_before + 1);
+  watcher.value().reset();  // returns only once the thread has ended
+  EXPECT_EQ(thread_count(), threads_before);
+}
+
+TEST(vault_watcher_thread, a_vault_that_cannot_be_watched_still_stops_cleanly) {
+  TempDir dir;
+  Result<std::unique_ptr<vault::VaultWatcher>> watcher = vault::VaultWatcher::start((dir.path() / "missing").string(), [] {});
+  ASSERT_TRUE(watcher.ok()) << watcher.error();
+  watcher.value().reset();
 }
 
 }  // namespace

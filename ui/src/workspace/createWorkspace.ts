@@ -68,7 +68,7 @@ export function createWorkspace(): { store: WorkspaceStore; prompts: PromptServi
   store = new WorkspaceStore({
     desktop: isDesktop(),
     invoke: (command, args) => invoke(command, args),
-    listen: (event, handler) => listen(event, () => handler()),
+    listen: (event, handler) => listen(event, (e) => handler(e.payload)),
     storage: pageStorage(),
     clock: systemClock,
     log,

@@ -17,6 +17,7 @@ import { isThemeName, DEFAULT_THEME, type ThemeName } from './themes';
 import { WorkspaceStorage, type KeyValueStore } from './webStorage';
 import { NoteOperations } from './noteOperations';
 import { AgentOperations, APP_VERSION } from './agents';
+import { concernsVault } from './vaultEvents';
 
 export const SETTINGS_QUIET_MS = 200;
 /** Typing rewrites the web-storage notes cache once the keys pause: serialising every note on
@@ -73,7 +74,8 @@ export interface WorkspaceState {
 export interface WorkspaceDeps {
   desktop: boolean;
   invoke: (command: string, args?: Record<string, unknown>) => Promise<unknown>;
-  listen: (event: string, handler: () => void) => () => void;
+  /** Subscribes to a core event; the handler gets the event's payload. */
+  listen: (event: string, handler: (payload: unknown) => void) => () => void;
   storage: KeyValueStore | null;
   clock: Clock;
   /** Diagnostic log: a fixed text, then the error. */
@@ -382,7 +384,8 @@ export class WorkspaceStore {
   private watchVault(vault: string): { opened(epoch: number): void; stop(): void } {
     let epoch: number | null = null;
     let changedEarly = false;
-    const stop = this.deps.listen('vault-changed', () => {
+    const stop = this.deps.listen('vault-changed', (payload) => {
+      if (!concernsVault(payload, vault)) return;
       if (epoch === null) changedEarly = true;
       else if (epoch === this.vaultEpoch) void this.refreshListing();
     });

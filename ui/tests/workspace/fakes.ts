@@ -52,7 +52,9 @@ export class FakeCore {
   unreadable = new Map<string, string>();
   private held = new Map<string, (() => void)[]>();
   private holding = new Set<string>();
-  private listeners = new Set<() => void>();
+  private listeners = new Set<(payload: unknown) => void>();
+  /** The vault of the last `watch_vault` call: the one `emitChange` reports by default. */
+  private watched: string | null = null;
   private handlers: Record<string, Handler> = {
     load_app_state: () => this.appState,
     save_app_state: (a) => void (this.appState = a.state as typeof this.appState),
@@ -65,7 +67,7 @@ export class FakeCore {
     list_folders: () => [...this.folders].sort().map((path) => ({ path })),
     load_vault_meta: (a) => this.savedMeta.get(a.vault as string) ?? this.meta,
     save_vault_meta: (a) => void this.savedMeta.set(a.vault as string, a.meta as Record<string, unknown>),
-    watch_vault: () => null,
+    watch_vault: (a) => void (this.watched = a.vault as string),
     write_note: (a) => void this.filesOf(a.vault as string).set(a.path as string, a.content as string),
     read_note: (a) => {
       const text = this.filesOf(a.vault as string).get(a.path as string);
@@ -140,15 +142,15 @@ export class FakeCore {
     return { value: handler(args) };
   }
 
-  listen = (event: string, handler: () => void): (() => void) => {
+  listen = (event: string, handler: (payload: unknown) => void): (() => void) => {
     if (event !== 'vault-changed') return () => {};
     this.listeners.add(handler);
     return () => this.listeners.delete(handler);
   };
 
-  /** Broadcasts `vault-changed` to every subscriber. */
-  emitChange(): void {
-    for (const listener of [...this.listeners]) listener();
+  /** Broadcasts `vault-changed` for `vault` (the last one watched by default) to every subscriber. */
+  emitChange(vault: string | null = this.watched): void {
+    for (const listener of [...this.listeners]) listener({ vault });
   }
 
   hold(command: string): void {

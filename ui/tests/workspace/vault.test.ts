@@ -102,6 +102,18 @@ describe('listing refresh', () => {
     expect([...core.otherVaults.get('/vaults/two')!.keys()]).toEqual(['Two.md']);
   });
 
+  it('ignores changes reported for another vault', async () => {
+    const core = new FakeCore({ 'A.md': 'a\n' });
+    await openedVault(core, '/vaults/one');
+    const before = core.callsOf('list_notes').length;
+    core.emitChange('/vaults/other');
+    await settle();
+    expect(core.callsOf('list_notes').length).toBe(before);
+    core.emitChange('/vaults/one');
+    await settle();
+    expect(core.callsOf('list_notes').length).toBe(before + 1);
+  });
+
   it('stops refreshing for a vault once another vault is open', async () => {
     const core = new FakeCore({ 'A.md': 'a\n' });
     const { store } = await openedVault(core, '/vaults/one');
@@ -131,9 +143,10 @@ describe('opening a vault', () => {
     await opened;
     await settle();
     // The listing of the second vault was taken before B.md existed; the change seen while it
-    // ran lists the vault once more when it is open.
+    // ran lists the vault once more when it is open. The first vault, still open while the
+    // second is listed, does not refresh for the second vault's change.
     expect(store.getState().notes.map((n) => n.id)).toEqual(['A.md', 'B.md']);
-    expect(core.callsOf('list_notes')).toHaveLength(4);
+    expect(core.callsOf('list_notes')).toHaveLength(3);
   });
 
 
