@@ -2,6 +2,8 @@
 // the source pipeline with its worker.
 
 import { invoke, isDesktop, listen } from '../bridge';
+import { GraphSlice } from '../views/graphSlice';
+import { sharedGraphQueryClient } from '../workers/graphQueryClient';
 import { startSourceIndexWorker } from '../workers/sourceIndexClient';
 import { systemClock } from './clock';
 import { PromptService } from './promptService';
@@ -53,7 +55,7 @@ const pageTrace: WorkspaceTrace = {
   },
 };
 
-export function createWorkspace(): { store: WorkspaceStore; prompts: PromptService } {
+export function createWorkspace(): { store: WorkspaceStore; prompts: PromptService; graph: GraphSlice } {
   const prompts = new PromptService();
   let store: WorkspaceStore | null = null;
   const source = new SourcePipeline({
@@ -75,8 +77,17 @@ export function createWorkspace(): { store: WorkspaceStore; prompts: PromptServi
     trace: pageTrace,
   });
   const created = store;
+  const desktop = isDesktop();
+  const graph = new GraphSlice({
+    workspace: created,
+    source,
+    clock: systemClock,
+    log,
+    invoke: desktop ? (command, args) => invoke(command, args) : undefined,
+    worker: sharedGraphQueryClient,
+  });
   // Edits still waiting for their quiet period are written before the page goes away.
   window.addEventListener('pagehide', () => void created.flushSaves());
   window.addEventListener('beforeunload', () => void created.flushSaves());
-  return { store: created, prompts };
+  return { store: created, prompts, graph };
 }

@@ -1,0 +1,30 @@
+// What the graph panel hands to either drawing engine (the 2D canvas and the 3D view take the
+// same inputs and call back the same way).
+
+import type { GraphEdge, GraphNode, KnowledgeGraph } from '../graph';
+
+/** A committed position; `z` only from the 3D view. */
+export interface LayoutPosition {
+  x: number;
+  y: number;
+  z?: number;
+}
+
+export type LayoutPositions = Record<string, LayoutPosition>;
+
+export interface GraphEngineProps {
+  graph: KnowledgeGraph;
+  activeNodeId: string | null;
+  selectedNodeId: string | null;
+  selectedEdgeId: string | null;
+  highlightedNodeIds: ReadonlySet<string>;
+  highlightedEdgeIds: ReadonlySet<string>;
+  showLabels: boolean;
+  /** Each increase asks for a fit. */
+  fitRequest: number;
+  layoutPositions: LayoutPositions | null;
+  onLayoutCommit(positions: Map<string, LayoutPosition>): void;
+  onSelectNode(node: GraphNode): void;
+  onSelectEdge(edge: GraphEdge): void;
+  onBackgroundClick(): void;
+}
