@@ -345,6 +345,8 @@ export class GraphSlice<L extends SavedLayoutLike = SavedLayoutLike> {
       if (key === this.lastRequest) break;
       this.lastRequest = key;
       this.showView(this.coordinator.recompute(this.state.merged, request), false);
+      // Like the anchoring on the active note, the path target is only chosen while the panel shows it.
+      if (!this.seen.dialogs.graph) break;
       const selection = rules.fillPathTarget(this.state.selection, this.state.drawn.nodes.map((node) => node.id));
       if (selection === this.state.selection) break;
       this.state = { ...this.state, selection };
