@@ -1,7 +1,7 @@
 import { Maximize, Tag } from 'lucide-react';
 import { Component, lazy, Suspense, useMemo, type ReactNode } from 'react';
 import type { LayoutPosition } from './engineProps';
-import { CanvasGraphNetwork } from './canvasEngine';
+import { CanvasGraphNetwork } from './canvas';
 import { useGraphPanel, useGraphSlice } from './useGraphSlice';
 import { useWorkspace } from '../workspace/useWorkspace';
 const ENGINE_FAILED_TEXT = 'The 3D view could not be started. Switch to the Canvas 2D engine to explore the graph.';

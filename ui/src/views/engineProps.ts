@@ -2,15 +2,9 @@
 // same inputs and call back the same way).
 
 import type { GraphEdge, GraphNode, KnowledgeGraph } from '../graph';
+import type { LayoutPosition, LayoutPositions } from './canvas';
 
-/** A committed position; `z` only from the 3D view. */
-export interface LayoutPosition {
-  x: number;
-  y: number;
-  z?: number;
-}
-
-export type LayoutPositions = Record<string, LayoutPosition>;
+export type { LayoutPosition, LayoutPositions };
 
 export interface GraphEngineProps {
   graph: KnowledgeGraph;

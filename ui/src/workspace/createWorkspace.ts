@@ -2,8 +2,8 @@
 // the source pipeline with its worker.
 
 import { invoke, isDesktop, listen } from '../bridge';
-import { GraphSlice } from '../views/graphSlice';
-import { sharedGraphQueryClient } from '../workers/graphQueryClient';
+import { createGraphSlice } from '../views/createGraphSlice';
+import type { GraphSlice } from '../views/graphSlice';
 import { startSourceIndexWorker } from '../workers/sourceIndexClient';
 import { systemClock } from './clock';
 import { PromptService } from './promptService';
@@ -77,15 +77,7 @@ export function createWorkspace(): { store: WorkspaceStore; prompts: PromptServi
     trace: pageTrace,
   });
   const created = store;
-  const desktop = isDesktop();
-  const graph = new GraphSlice({
-    workspace: created,
-    source,
-    clock: systemClock,
-    log,
-    invoke: desktop ? (command, args) => invoke(command, args) : undefined,
-    worker: sharedGraphQueryClient,
-  });
+  const graph = createGraphSlice(created, source, log);
   // Edits still waiting for their quiet period are written before the page goes away.
   window.addEventListener('pagehide', () => void created.flushSaves());
   window.addEventListener('beforeunload', () => void created.flushSaves());

@@ -37,7 +37,7 @@ describe('3D node sizes', () => {
   it('hands over degrees, saved starting positions and only links whose ends are nodes', () => {
     const g = graph('note:a>note:b note:a>note:c note:a>note:missing', ['note:d']);
     g.nodes = g.nodes.filter((n) => n.id !== 'note:missing');
-    const data = buildForceData(g, { 'note:a': { x: 3, y: 4 }, 'note:b': { x: 1, y: 2, z: 9 }, 'note:c': { x: Number.NaN, y: 1 } });
+    const data = buildForceData(g, new Map([['note:a', { x: 3, y: 4 }], ['note:b', { x: 1, y: 2, z: 9 }], ['note:c', { x: Number.NaN, y: 1 }]]));
     const byId = Object.fromEntries(data.nodes.map((n) => [n.id, n]));
     expect(data.links.map((l) => l.target)).toEqual(['note:b', 'note:c']);
     expect(byId['note:a']).toMatchObject({ degree: 2, val: 1 + Math.SQRT2, x: 3, y: 4, z: 0 });

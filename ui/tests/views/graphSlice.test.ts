@@ -32,7 +32,7 @@ function sliceOver(h: Harness, options: { worker?: () => GraphViewWorker; layout
   const saved: Setup['saved'] = [];
   const layout: LayoutStore<SavedLayoutLike> = {
     load: async (vault) => options.layouts?.[vault] ?? null,
-    merge: (current, positions) => ({ nodes: { ...current?.nodes, ...Object.fromEntries(positions) } }),
+    merge: (current, positions) => ({ nodes: new Map([...(current?.nodes ?? []), ...positions]) }),
     save: async (vault, value) => void saved.push({ vault, layout: value }),
   };
   const slice = new GraphSlice({
@@ -204,13 +204,15 @@ describe('graph slice wiring', () => {
 
   it('loads the vault layout, merges commits into it and stores each merge', async () => {
     const core = new FakeCore({ 'A.md': '# A\n' });
-    const { h, slice, saved } = sliceOver(await openedVault(core, '/v'), { layouts: { '/w': { nodes: { 'note:A.md': { x: 1, y: 2 } } } } });
+    const { h, slice, saved } = sliceOver(await openedVault(core, '/v'), { layouts: { '/w': { nodes: new Map([['note:A.md', { x: 1, y: 2 }]]) } } });
     core.otherVaults.set('/w', new Map([['A.md', '# A\n']]));
     await h.store.openVaultByPath('/w');
     await settle();
-    expect(slice.getState().savedLayout?.nodes['note:A.md']).toEqual({ x: 1, y: 2 });
+    expect(slice.getState().savedLayout?.nodes.get('note:A.md')).toEqual({ x: 1, y: 2 });
     slice.commitLayout(new Map([['note:B.md', { x: 5, y: 6, z: 7 }]]), 'force3d');
     await settle();
-    expect(saved).toEqual([{ vault: '/w', layout: { nodes: { 'note:A.md': { x: 1, y: 2 }, 'note:B.md': { x: 5, y: 6, z: 7 } } } }]);
+    expect(saved.map((entry) => [entry.vault, [...entry.layout.nodes]])).toEqual([
+      ['/w', [['note:A.md', { x: 1, y: 2 }], ['note:B.md', { x: 5, y: 6, z: 7 }]]],
+    ]);
   });
 });

@@ -2,10 +2,10 @@
 // node sizes, colours and opacities, label texts, link styles and the camera's focus point.
 // Pure: the component and the scene objects are made in ForceGraph3DNetwork.tsx.
 
-import { charSum, type GraphEdge, type GraphNode, type KnowledgeGraph } from '../../graph';
+import type { GraphEdge, GraphNode, KnowledgeGraph } from '../../graph';
+import { colourIndex, paletteColour } from '../canvas';
 import type { LayoutPositions } from '../engineProps';
 
-export const PALETTE = ['#4E79A7', '#F28E2B', '#E15759', '#76B7B2', '#59A14F', '#EDC948', '#B07AA1', '#FF9DA7', '#9C755F', '#BAB0AC'];
 export const REL_SIZE = 3.2;
 export const LABEL_MAX = 28;
 export const LABEL_KEEP = 26;
@@ -33,15 +33,9 @@ export interface ForceGraphData {
   links: ForceLink[];
 }
 
-/** The community a node is coloured by: |community| without fraction, else its type's character sum mod 10. */
-export function communityIndex(node: Pick<GraphNode, 'type'> & { community?: number }): number {
-  const community = node.community;
-  if (typeof community === 'number' && Number.isFinite(community)) return Math.trunc(Math.abs(community));
-  return charSum(node.type) % 10;
-}
-
-export function paletteColour(index: number): string {
-  return PALETTE[index % PALETTE.length];
+/** The community a node is coloured by: the 2D view's colour index without its fraction. */
+export function communityIndex(node: Pick<GraphNode, 'type' | 'community'>): number {
+  return Math.trunc(colourIndex(node));
 }
 
 /** The size value of a node of a degree. */
@@ -68,7 +62,7 @@ export function buildForceData(graph: KnowledgeGraph, saved: LayoutPositions | n
   const nodes = graph.nodes.map((node): ForceNode => {
     const degree = degrees.get(node.id) ?? 0;
     const record: ForceNode = { id: node.id, name: node.label, community: communityIndex(node), degree, val: sizeValue(degree) };
-    const position = saved?.[node.id];
+    const position = saved?.get(node.id);
     if (position && Number.isFinite(position.x) && Number.isFinite(position.y)) {
       record.x = position.x;
       record.y = position.y;
