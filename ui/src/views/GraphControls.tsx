@@ -26,7 +26,7 @@ export function GraphControls() {
       <ToolGroup label="Graph origin" choices={ORIGIN_CHOICES} value={prefs.graphOrigin} icons={ORIGIN_ICONS} onChoose={(origin) => slice.chooseOrigin(origin)} />
       <label className="graphSearch">
         <Search size={14} aria-hidden="true" />
-        <input type="search" placeholder="Search graph" aria-label="Search graph" value={searchText} onChange={(event) => slice.setSearchText(event.target.value)} />
+        <input autoFocus type="search" placeholder="Search graph" aria-label="Search graph" value={searchText} onChange={(event) => slice.setSearchText(event.target.value)} />
       </label>
       <div className="graphFilterAnchor">
         <button

@@ -155,6 +155,17 @@ describe('graph panel selection rules', () => {
 });
 
 describe('graph slice wiring', () => {
+  it('the function stage follows the panel however it opens and closes', () => {
+    const { slice, h } = sliceOver(harness());
+    const told: boolean[] = [];
+    h.source.setGraphOpen = (open: boolean) => void told.push(open);
+    slice.open();
+    h.store.setDialog('graph', false);
+    h.store.setGraphOpen(true);
+    slice.close();
+    expect(told).toEqual([true, false, true, false]);
+  });
+
   it('follows the source graph and computes large graphs in the worker too', async () => {
     const asked: number[] = [];
     const worker: GraphViewWorker = {
