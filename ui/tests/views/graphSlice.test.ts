@@ -1,4 +1,4 @@
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import { emptyGraph, type GraphNode, type KnowledgeGraph } from '../../src/graph';
 import type { GraphViewWorker } from '../../src/workers/graphViewCoordinator';
 import { GraphSlice, NOTES_GRAPH_QUIET_MS, type GraphSourcePort, type LayoutStore, type SavedLayoutLike } from '../../src/views/graphSlice';
@@ -157,13 +157,12 @@ describe('graph panel selection rules', () => {
 describe('graph slice wiring', () => {
   it('the function stage follows the panel however it opens and closes', () => {
     const { slice, h } = sliceOver(harness());
-    const told: boolean[] = [];
-    h.source.setGraphOpen = (open: boolean) => void told.push(open);
+    const told = vi.spyOn(h.source, 'setGraphOpen');
     slice.open();
     h.store.setDialog('graph', false);
     h.store.setGraphOpen(true);
     slice.close();
-    expect(told).toEqual([true, false, true, false]);
+    expect(told.mock.calls).toEqual([[true], [false], [true], [false]]);
   });
 
   it('follows the source graph and computes large graphs in the worker too', async () => {
