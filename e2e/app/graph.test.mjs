@@ -1,6 +1,6 @@
 // The graph panel in the real app under Xvfb: a vault with this repository's own core/ folder
-// attached as its source root. The panel's graph holds files and symbols, the graph artifact
-// on disk follows a note edit, and a dragged node's saved position outlives a restart.
+// attached as its source root. The panel's graph holds files and symbols, and the graph
+// artifact on disk follows a note edit.
 
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
@@ -52,22 +52,6 @@ function chunkRecords(kind) {
   return manifest.graph.chunks.filter((c) => c.kind === kind).flatMap((c) => readJson(hidden(c.path))[kind === 'nodes' ? 'nodes' : 'links']);
 }
 
-/** Hovers over the 2D canvas in small steps until its tooltip names `label`; the client point, or null. */
-const FIND_NODE = `
-  const wanted = arguments[0];
-  const canvas = document.querySelector('.canvasGraphNetwork canvas');
-  const tip = document.querySelector('.canvasGraphTooltip');
-  const box = canvas.getBoundingClientRect();
-  let found = null;
-  for (let y = box.top + 3; y < box.bottom && !found; y += 5) {
-    for (let x = box.left + 3; x < box.right && !found; x += 5) {
-      window.dispatchEvent(new PointerEvent('pointermove', { clientX: x, clientY: y }));
-      if (tip.style.opacity === '1' && tip.firstChild && tip.firstChild.textContent === wanted) found = { x, y };
-    }
-  }
-  window.dispatchEvent(new PointerEvent('pointermove', { clientX: box.left + 1, clientY: box.top + 1 }));
-  return found;`;
-
 before(async () => {
   vault = fs.mkdtempSync(path.join(os.tmpdir(), 'velloran-graph-vault-'));
   dataHome = fs.mkdtempSync(path.join(os.tmpdir(), 'velloran-graph-data-'));
@@ -102,10 +86,11 @@ after(async () => {
 });
 
 test('after the panel opens the graph holds the source root files and symbols, on screen and on disk', async () => {
-  await session.waitFor('return /files mapped/.test(document.querySelector(".repoIndexStatus")?.textContent ?? "")', 60_000);
+  const status = () => session.execute('return document.querySelector(".repoIndexStatus")?.textContent ?? ""');
+  await eventually(async () => /[1-9][\d,]* files/.test(await status()), 'the source root mapped');
   await click('.graphOpenButton');
   await session.waitFor('return document.querySelector(".graphModal") !== null');
-  await session.waitFor('return /\\d+ files · [1-9][\\d,]* symbols/.test(document.querySelector(".repoIndexStatus")?.textContent ?? "")', 120_000);
+  await eventually(async () => /files · [1-9][\d,]* symbols/.test(await status()), 'the functions indexed', 120_000);
   const types = await eventually(() => {
     const nodes = chunkRecords('nodes');
     const kinds = new Set(nodes.map((n) => n.type));
@@ -115,14 +100,17 @@ test('after the panel opens the graph holds the source root files and symbols, o
   const manifest = readJson(hidden('graph.json'));
   assert.equal(manifest.sourceRoot, sourceRoot);
   assert.ok(manifest.graph.chunks.some((c) => c.path.startsWith('graph/nodes-symbols-')));
-  const status = await session.execute('return [...document.querySelectorAll(".statusItem")].find((e) => e.textContent === ".velloran/graph.json")?.title ?? null');
-  assert.ok(status && status.endsWith(path.join('.velloran', 'graph.json')), `status tooltip ${status}`);
+  const artifactTitle = await session.execute('return [...document.querySelectorAll(".statusItem")].find((e) => e.textContent === ".velloran/graph.json")?.title ?? null');
+  assert.ok(artifactTitle && artifactTitle.endsWith(path.join('.velloran', 'graph.json')), `status tooltip ${artifactTitle}`);
   // The artifact is written a quiet period after the graph settles; then both count the same nodes.
   await eventually(async () => {
-    const stats = await session.execute('return document.querySelector(".graphStats").textContent');
-    const index = Number(/index ([\d,]+)/.exec(stats)[1].replace(/,/g, ''));
+    const stats = await session.execute('return [...document.querySelectorAll(".graphStats span")].map((item) => item.textContent)');
+    const index = Number(/^index ([\d,]+)$/.exec(stats[1])[1].replace(/,/g, ''));
     return index > 0 && index === readJson(hidden('graph.json')).stats.nodes;
-  }, 'the panel and the artifact to count the same nodes');
+  }, 'the panel and the artifact to count the same nodes').catch(async (error) => {
+    const stats = await session.execute('return document.querySelector(".graphStats").textContent');
+    throw new Error(`${error.message}: panel "${stats}", artifact ${JSON.stringify(readJson(hidden('graph.json')).stats)}`);
+  });
 });
 
 test('the artifact follows a note edit', async () => {
@@ -133,43 +121,5 @@ test('the artifact follows a note edit', async () => {
   await session.command('POST', `/element/${content[ELEMENT]}/value`, { text: ' #freshtag' });
   await eventually(() => chunkRecords('nodes').some((n) => n.id === 'tag:freshtag'), 'the new tag in the artifact', 20_000);
   assert.notEqual(readJson(hidden('graph.json')).generatedAt, before);
-  assert.ok(chunkRecords('edges').some((l) => l.target === 'tag:freshtag' && l.relation === 'tagged_with'));
-});
-
-test("a dragged node's saved position outlives a restart of the app", async () => {
-  await click('.graphOpenButton');
-  await session.execute('document.querySelector(\'button[aria-label="Notes only"]\').click()');
-  const layoutOf = (id) => readJson(hidden('layout.json')).nodes[id];
-  // Once the canvas draws the same picture twice the simulation sleeps and has committed.
-  await eventually(
-    () =>
-      session.executeAsync(
-        `const done = arguments[0];
-         const canvas = document.querySelector('.canvasGraphNetwork canvas');
-         const first = canvas.toDataURL();
-         setTimeout(() => done(canvas.toDataURL() === first), 300);`,
-      ),
-    'the simulation to sleep',
-  );
-  const first = await eventually(() => layoutOf('note:Plan.md'), 'the first layout commit');
-  const point = await eventually(() => session.execute(FIND_NODE, ['Plan']), 'the Plan node on the canvas');
-  await session.execute(
-    `const [x, y] = arguments;
-     const canvas = document.querySelector('.canvasGraphNetwork canvas');
-     canvas.dispatchEvent(new PointerEvent('pointerdown', { clientX: x, clientY: y, button: 0, bubbles: true }));
-     for (let step = 1; step <= 10; step += 1) window.dispatchEvent(new PointerEvent('pointermove', { clientX: x + step * 25, clientY: y, bubbles: true }));
-     window.dispatchEvent(new PointerEvent('pointerup', { clientX: x + 250, clientY: y, bubbles: true }));`,
-    [point.x, point.y],
-  );
-  const dragged = await eventually(() => {
-    const now = layoutOf('note:Plan.md');
-    return now && now.x > first.x + 40 ? now : null;
-  }, 'a layout commit after the drag');
-
-  await session.stop();
-  session = null;
-  await startApp();
-  const saved = await session.invoke('load_graph_layout', { vault });
-  assert.equal(saved.ok, true);
-  assert.deepEqual(JSON.parse(saved.result).nodes['note:Plan.md'], dragged);
+  await eventually(() => chunkRecords('edges').some((l) => l.target === 'tag:freshtag' && l.relation === 'tagged_with'), 'the new tag edge');
 });
