@@ -120,6 +120,7 @@ test('the artifact follows a note edit', async () => {
   const content = await session.command('POST', '/element', { using: 'css selector', value: '.cm-content' });
   await session.command('POST', `/element/${content[ELEMENT]}/value`, { text: ' #freshtag' });
   await eventually(() => chunkRecords('nodes').some((n) => n.id === 'tag:freshtag'), 'the new tag in the artifact', 20_000);
-  assert.notEqual(readJson(hidden('graph.json')).generatedAt, before);
+  // Chunks are written before their manifest; the manifest of that save follows them.
+  await eventually(() => readJson(hidden('graph.json')).generatedAt !== before, 'a new manifest', 20_000);
   await eventually(() => chunkRecords('edges').some((l) => l.target === 'tag:freshtag' && l.relation === 'tagged_with'), 'the new tag edge');
 });

@@ -1,6 +1,5 @@
 import { useEffect, useRef, type RefObject } from 'react';
-import { useWorkspace } from '../workspace/useWorkspace';
-import { useStore } from '../workspace/useWorkspace';
+import { useStore, useWorkspace } from '../workspace/useWorkspace';
 import { DEPTH_CHOICES, EDGE_TYPE_CHOICES, NODE_TYPE_CHOICES, PROVENANCE_CHOICES, type Choice } from './graphChoices';
 
 function FilterSelect<T extends string | number>({ label, value, choices, onChange }: { label: string; value: T; choices: Choice<T>[]; onChange(value: string): void }) {
