@@ -108,6 +108,12 @@ try {
   const asleep = await small.evaluate(frameIntervals, options.frames);
   const drawn = await small.evaluate(() => document.querySelector('.graphStats span').textContent);
   await small.close();
+  const p95 = (values) => quantile(values, 0.95);
+  console.log(`frame intervals over ${options.frames} frames; 2D panel: ${options.small.toLocaleString('en-US')} notes (${drawn})`);
+  console.log(row('empty page (peer)', peer));
+  console.log(row('2D panel, simulation running', running));
+  console.log(row('2D panel, simulation asleep', asleep));
+  console.log(`  ratio p95 running / peer: ${(p95(running) / p95(peer)).toFixed(2)}; asleep / peer: ${(p95(asleep) / p95(peer)).toFixed(2)}`);
 
   const large2d = await appPage(browser, server.url, seededNotes(options.large), 'canvas2d');
   const first2d = await large2d.evaluate(openUntilDrawn);
@@ -117,12 +123,6 @@ try {
   const frames3d = await large3d.evaluate(frameIntervals, options.frames);
   await large3d.close();
 
-  const p95 = (values) => quantile(values, 0.95);
-  console.log(`frame intervals over ${options.frames} frames; 2D panel: ${options.small.toLocaleString('en-US')} notes (${drawn})`);
-  console.log(row('empty page (peer)', peer));
-  console.log(row('2D panel, simulation running', running));
-  console.log(row('2D panel, simulation asleep', asleep));
-  console.log(`  ratio p95 running / peer: ${(p95(running) / p95(peer)).toFixed(2)}; asleep / peer: ${(p95(asleep) / p95(peer)).toFixed(2)}`);
   console.log(`\n"Open graph" to first drawn frame, ${options.large.toLocaleString('en-US')} notes`);
   console.log(`  2D engine (peer)   ${ms(first2d).padStart(12)}`);
   console.log(`  3D view            ${ms(first3d).padStart(12)}   ratio 3D / 2D: ${(first3d / first2d).toFixed(2)}`);
