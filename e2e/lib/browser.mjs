@@ -47,8 +47,8 @@ export function serveFolder(root = uiDist()) {
   });
 }
 
-/** Launches headless Chromium with flags that keep it off the network. */
-export function launchChromium() {
+/** Launches headless Chromium with flags that keep it off the network; `extraArgs` adds flags. */
+export function launchChromium(extraArgs = []) {
   return chromium.launch({
     executablePath: process.env.CHROMIUM_PATH || '/usr/bin/chromium',
     headless: true,
@@ -60,6 +60,7 @@ export function launchChromium() {
       '--disable-background-networking',
       '--disable-component-update',
       '--disable-sync',
+      ...extraArgs,
     ],
   });
 }
@@ -68,13 +69,13 @@ export function launchChromium() {
  * For a node:test file: serves the built UI and launches Chromium before the file's tests and
  * closes both after them. The answer's `url` and `browser` are set once the tests run.
  */
-export function servedUiInChromium() {
+export function servedUiInChromium(extraArgs = []) {
   const session = { url: '', browser: null };
   let server;
   before(async () => {
     server = await serveFolder();
     session.url = server.url;
-    session.browser = await launchChromium();
+    session.browser = await launchChromium(extraArgs);
   });
   after(async () => {
     await session.browser?.close();

@@ -11,11 +11,11 @@ import { App } from './App';
 import { createWorkspace } from './workspace/createWorkspace';
 
 document.title = 'Velloran Notes';
-const { store, prompts } = createWorkspace();
+const { store, prompts, graph } = createWorkspace();
 
 createRoot(document.getElementById('root')!).render(
   <StrictMode>
-    <App store={store} prompts={prompts} />
+    <App store={store} prompts={prompts} graph={graph} />
   </StrictMode>,
 );
 void store.start();

@@ -1,4 +1,5 @@
 import type { ReactNode } from 'react';
+import { GraphPanel } from '../views/GraphPanel';
 import { NewFolderDialog } from './NewFolderDialog';
 import { PendingDialog } from './PendingDialog';
 import { PromptDialog } from './PromptDialog';
@@ -21,7 +22,7 @@ function dialogFor(name: DialogName, store: WorkspaceStore): ReactNode {
     case 'newFolder':
       return <NewFolderDialog />;
     case 'graph':
-      return <PendingDialog className="graphModal" eyebrow="Graph" title="Knowledge graph" text="The graph view of notes and code arrives with the graph panel." onClose={close} />;
+      return <GraphPanel />;
     case 'palette':
       return <PendingDialog className="paletteModal" eyebrow="Ctrl K" title="Command palette" text="Search commands, notes and functions here once the palette is built." onClose={close} />;
   }

@@ -1,22 +1,27 @@
 import { Waypoints } from 'lucide-react';
-import { useStore, useWorkspace } from './useWorkspace';
+import { originText } from '../views/explainModel';
+import { useGraphPanel, useGraphSlice } from '../views/useGraphSlice';
+import { useWorkspace } from './useWorkspace';
 
-/** The inspector's graph card: the graph's size and the way into the graph panel. */
+/** The inspector's graph card: the merged graph's size, its origin and the way into the graph panel. */
 export function GraphCard() {
-  const store = useStore();
-  const counts = useWorkspace((state) => state.graphCounts);
+  const slice = useGraphSlice();
+  const nodes = useGraphPanel((state) => state.merged.nodes.length);
+  const edges = useGraphPanel((state) => state.merged.edges.length);
+  const origin = useWorkspace((state) => state.prefs.graphOrigin);
   return (
-    <section className="graphCard">
+    <section className="graphCard graphOpenPanel">
       <div className="graphCardHeader">
         <Waypoints size={15} aria-hidden="true" />
-        <h2>Knowledge graph</h2>
+        <h2>Graph</h2>
+        <span className="graphCardCounts">{nodes.toLocaleString()} nodes</span>
       </div>
-      <p className="graphCardCounts">
-        {counts ? `${counts.total.toLocaleString()} nodes indexed` : 'Open the graph to explore links between notes and code.'}
-      </p>
-      <button type="button" className="secondaryButton" onClick={() => store.setGraphOpen(true)}>
+      <button type="button" className="secondaryButton graphOpenButton" onClick={() => slice.open()}>
         Open graph
       </button>
+      <p className="graphCardCounts">
+        {edges.toLocaleString()} edges · {originText(origin)}
+      </p>
     </section>
   );
 }

@@ -2,6 +2,8 @@
 // the source pipeline with its worker.
 
 import { invoke, isDesktop, listen } from '../bridge';
+import { createGraphSlice } from '../views/createGraphSlice';
+import type { GraphSlice } from '../views/graphSlice';
 import { startSourceIndexWorker } from '../workers/sourceIndexClient';
 import { systemClock } from './clock';
 import { PromptService } from './promptService';
@@ -55,7 +57,7 @@ const pageTrace: WorkspaceTrace = {
   },
 };
 
-export function createWorkspace(): { store: WorkspaceStore; prompts: PromptService } {
+export function createWorkspace(): { store: WorkspaceStore; prompts: PromptService; graph: GraphSlice } {
   const prompts = new PromptService();
   let store: WorkspaceStore | null = null;
   const source = new SourcePipeline({
@@ -77,11 +79,12 @@ export function createWorkspace(): { store: WorkspaceStore; prompts: PromptServi
     trace: pageTrace,
   });
   const created = store;
+  const graph = createGraphSlice(created, source, log);
   // Edits still waiting for their quiet period are written before the page goes away. The
   // desktop shell awaits this function before it lets a window close, because a save reads
   // the file back before writing it and an unload handler cannot wait for that.
   (window as FlushablePage).velloranFlushEdits = () => created.flushSaves();
   window.addEventListener('pagehide', () => void created.flushSaves());
   window.addEventListener('beforeunload', () => void created.flushSaves());
-  return { store: created, prompts };
+  return { store: created, prompts, graph };
 }

@@ -635,15 +635,14 @@ export class WorkspaceStore {
   setDialog(name: DialogName, open: boolean): void {
     if (this.state.dialogs[name] === open) return;
     this.update({ dialogs: { ...this.state.dialogs, [name]: open } });
+    // However the panel closes (its button, Escape, the backdrop), the function stage follows it.
+    if (name === 'graph') this.deps.source.setGraphOpen(open);
     if (name === 'setup' && !open && !this.storage.isSetupCompleted()) this.storage.markSetupCompleted();
   }
 
   setSettingsOpen = (open: boolean): void => this.setDialog('settings', open);
   setSetupOpen = (open: boolean): void => this.setDialog('setup', open);
-  setGraphOpen = (open: boolean): void => {
-    this.setDialog('graph', open);
-    this.deps.source.setGraphOpen(open);
-  };
+  setGraphOpen = (open: boolean): void => this.setDialog('graph', open);
   openSyncPanel = (): void => {
     this.setDialog('sync', true);
     void this.sync.opened();

@@ -1,0 +1,382 @@
+// The workspace's graph slice: the merged graph of the notes and the source root, the view the
+// panel asks for, the panel's own state (search, selection, path ends, hidden communities,
+// expanded nodes, labels, fit, saved layout) and the operations the panel, the inspector card,
+// the status bar and the palette use. Plain TypeScript; components read it through a hook.
+
+import {
+  buildNoteGraph,
+  GraphArtifactSaver,
+  mergeGraphs,
+  noteNodeId,
+  withDegrees,
+  type GraphEdge,
+  type GraphNode,
+  type GraphViewRequest,
+  type GraphViewResult,
+  type Invoke,
+  type KnowledgeGraph,
+  type Note,
+  type SourceFileRecord,
+  type SourceGitStatus,
+} from '../graph';
+import { GraphViewCoordinator, type GraphViewWorker } from '../workers/graphViewCoordinator';
+import type { Clock } from '../workspace/clock';
+import type { GraphOrigin, UiPrefs } from '../workspace/prefs';
+import type { WorkspaceState } from '../workspace/store';
+import type { LayoutPosition, LayoutPositions } from './engineProps';
+import type { DrawnGraph } from './explainModel';
+import * as rules from './selectionRules';
+import { buildViewRequest, filtersChanged } from './viewRequest';
+
+/** Notes typed in a burst rebuild the merged graph once, after this pause. */
+export const NOTES_GRAPH_QUIET_MS = 150;
+
+export type GraphEngineName = 'canvas2d' | 'force3d';
+
+/** A saved layout as far as the panel reads it: the engines start from its positions. */
+export interface SavedLayoutLike {
+  nodes: LayoutPositions;
+}
+
+/** Loading, merging and storing the vault's saved layout. */
+export interface LayoutStore<L extends SavedLayoutLike> {
+  load(vault: string): Promise<L | null>;
+  merge(current: L | null, positions: Map<string, LayoutPosition>, engine: GraphEngineName): L;
+  save(vault: string, layout: L): Promise<void>;
+}
+
+/** What the slice reads and calls of the workspace store. */
+export interface GraphWorkspacePort {
+  getState(): WorkspaceState;
+  subscribe(listener: () => void): () => void;
+  selectNote(id: string): void;
+  setPrefs(patch: Partial<UiPrefs>): void;
+  setGraphOpen(open: boolean): void;
+  setGraphCounts(drawn: number, total: number): void;
+  setArtifactLocation(location: string | null): void;
+}
+
+/** What the slice reads of the source pipeline. */
+export interface GraphSourcePort {
+  readonly state: { graph: KnowledgeGraph; files: SourceFileRecord[] | null; git: SourceGitStatus | null };
+  subscribe(listener: () => void): () => void;
+}
+
+export interface GraphSliceDeps<L extends SavedLayoutLike> {
+  workspace: GraphWorkspacePort;
+  source: GraphSourcePort;
+  clock: Clock;
+  log: (message: string, error?: unknown) => void;
+  /** The native core's commands; absent in browser mode, where no artifact is written. */
+  invoke?: Invoke;
+  layout?: LayoutStore<L>;
+  /** The query worker, for graphs large enough to compute off the page. */
+  worker?: () => GraphViewWorker;
+}
+
+export interface GraphPanelState<L extends SavedLayoutLike = SavedLayoutLike> {
+  merged: KnowledgeGraph;
+  view: GraphViewResult | null;
+  /** The draw graph's nodes with degrees, the active note's first in local mode. */
+  drawn: DrawnGraph;
+  activeNodeId: string | null;
+  selection: rules.PanelSelection;
+  searchText: string;
+  showLabels: boolean;
+  fitRequest: number;
+  savedLayout: L | null;
+  filterOpen: boolean;
+}
+
+/** The active note's node id: the note with the active id, else the first note. */
+export function activeNodeIdOf(state: Pick<WorkspaceState, 'notes' | 'activeNoteId'>): string | null {
+  const active: Note | undefined = state.notes.find((note) => note.id === state.activeNoteId) ?? state.notes[0];
+  return active ? noteNodeId(active.id) : null;
+}
+
+const EMPTY_DRAWN: DrawnGraph = { nodes: [], edges: [] };
+
+export class GraphSlice<L extends SavedLayoutLike = SavedLayoutLike> {
+  private state: GraphPanelState<L>;
+  private readonly listeners = new Set<() => void>();
+  private readonly coordinator: GraphViewCoordinator;
+  private readonly saver: GraphArtifactSaver | null;
+  private seen: WorkspaceState;
+  private seenSource: GraphSourcePort['state'];
+  private noteGraph: { notes: readonly Note[]; graph: KnowledgeGraph } | null = null;
+  private lastRequest: string | null = null;
+  private notesTimer: unknown = null;
+  private layoutVault: string | null = null;
+  private readonly unsubscribe: Array<() => void>;
+
+  constructor(private readonly deps: GraphSliceDeps<L>) {
+    this.coordinator = new GraphViewCoordinator({
+      client: deps.worker,
+      log: deps.log,
+      onView: (view) => this.showView(view),
+    });
+    this.saver = deps.invoke
+      ? new GraphArtifactSaver({
+          invoke: deps.invoke,
+          clock: deps.clock,
+          log: deps.log,
+          onLocation: (location) => deps.workspace.setArtifactLocation(location),
+        })
+      : null;
+    this.seen = deps.workspace.getState();
+    this.seenSource = deps.source.state;
+    this.state = {
+      merged: { nodes: [], edges: [] },
+      view: null,
+      drawn: EMPTY_DRAWN,
+      activeNodeId: activeNodeIdOf(this.seen),
+      selection: rules.EMPTY_SELECTION,
+      searchText: '',
+      showLabels: false,
+      fitRequest: 0,
+      savedLayout: null,
+      filterOpen: false,
+    };
+    this.unsubscribe = [
+      deps.workspace.subscribe(() => this.onWorkspaceChange()),
+      deps.source.subscribe(() => this.onSourceChange()),
+    ];
+    this.rebuildMerged();
+    this.loadLayout(this.seen.vaultPath);
+  }
+
+  getState = (): GraphPanelState<L> => this.state;
+
+  subscribe = (listener: () => void): (() => void) => {
+    this.listeners.add(listener);
+    return () => this.listeners.delete(listener);
+  };
+
+  /** Stops listening, the pending rebuild and the artifact saver's waiting save. */
+  dispose(): void {
+    for (const stop of this.unsubscribe) stop();
+    this.cancelNotesTimer();
+    this.saver?.dispose();
+  }
+
+  /** Resolves once no artifact save is running or waiting (tests and shutdown). */
+  artifactIdle(): Promise<void> {
+    return this.saver?.idle() ?? Promise.resolve();
+  }
+
+  // ---- Operations of the panel, the card and the palette --------------------------------
+
+  open(): void {
+    this.deps.workspace.setGraphOpen(true);
+  }
+
+  close(): void {
+    this.setFilterOpen(false);
+    this.deps.workspace.setGraphOpen(false);
+  }
+
+  setSearchText(searchText: string): void {
+    if (searchText === this.state.searchText) return;
+    this.apply({ searchText, selection: rules.resetVisibility(this.state.selection) });
+  }
+
+  /** The origin buttons: "Repo only" also switches to the whole graph. */
+  chooseOrigin(origin: GraphOrigin): void {
+    this.deps.workspace.setPrefs(origin === 'repo' ? { graphOrigin: origin, graphMode: 'global' } : { graphOrigin: origin });
+  }
+
+  /** The palette's origin command: the mode stays as it is. */
+  setGraphOrigin(origin: GraphOrigin): void {
+    this.deps.workspace.setPrefs({ graphOrigin: origin });
+  }
+
+  /** The palette's function search: the whole repo graph, unfiltered, searched for `text`. */
+  searchSymbols(text: string): void {
+    this.deps.workspace.setPrefs({ graphMode: 'global', graphOrigin: 'repo', graphNodeType: 'all', graphEdgeType: 'all', graphProvenance: 'all' });
+    this.setSearchText(text.trim());
+    this.open();
+  }
+
+  selectNode = (node: GraphNode): void => {
+    const { selection, activateNoteId } = rules.selectNode(this.state.selection, node);
+    this.apply({ selection });
+    if (activateNoteId !== null) this.deps.workspace.selectNote(activateNoteId);
+  };
+
+  selectEdge = (edge: GraphEdge): void => {
+    this.apply({ selection: rules.selectEdge(this.state.selection, edge) });
+  };
+
+  backgroundClick = (): void => {
+    this.apply({ selection: rules.clickBackground(this.state.selection, this.state.activeNodeId) });
+  };
+
+  chooseHub(nodeId: string): void {
+    this.apply({ selection: rules.chooseHub(this.state.selection, nodeId) });
+  }
+
+  setPathEnds(ends: { source?: string; target?: string }): void {
+    const selection = { ...this.state.selection };
+    if (ends.source !== undefined) selection.pathSourceId = ends.source;
+    if (ends.target !== undefined) selection.pathTargetId = ends.target;
+    this.apply({ selection });
+  }
+
+  toggleCommunity(key: string): void {
+    this.apply({ selection: rules.toggleCommunity(this.state.selection, key) });
+  }
+
+  /** Hides the given legend keys, or shows every community again when `keys` is empty. */
+  setHiddenCommunities(keys: readonly string[]): void {
+    this.apply({ selection: rules.setAllCommunities(this.state.selection, keys) });
+  }
+
+  toggleLabels(): void {
+    this.apply({ showLabels: !this.state.showLabels });
+  }
+
+  requestFit(): void {
+    this.apply({ fitRequest: this.state.fitRequest + 1 });
+  }
+
+  setFilterOpen(filterOpen: boolean): void {
+    if (filterOpen !== this.state.filterOpen) this.apply({ filterOpen });
+  }
+
+  /** An engine settled: its positions join the saved layout, which is stored at once. */
+  commitLayout(positions: Map<string, LayoutPosition>, engine: GraphEngineName): void {
+    const layout = this.deps.layout;
+    if (!layout) return;
+    const merged = layout.merge(this.state.savedLayout, positions, engine);
+    this.apply({ savedLayout: merged });
+    const vault = this.seen.vaultPath;
+    if (vault) layout.save(vault, merged).catch((error) => this.deps.log('Failed to save graph layout', error));
+  }
+
+  // ---- Following the workspace and the source root ------------------------------------
+
+  private onWorkspaceChange(): void {
+    const before = this.seen;
+    const after = this.deps.workspace.getState();
+    this.seen = after;
+    let selection = this.state.selection;
+    if (before.notes !== after.notes) {
+      selection = rules.clearEdge(selection);
+      this.scheduleNotesRebuild();
+    }
+    if (filtersChanged(before.prefs, after.prefs)) selection = rules.resetVisibility(selection);
+    const activeNodeId = activeNodeIdOf(after);
+    const opened = after.dialogs.graph && !before.dialogs.graph;
+    if (after.dialogs.graph && (opened || activeNodeId !== this.state.activeNodeId)) {
+      selection = rules.anchorOnActive(selection, activeNodeId);
+    }
+    if (before.vaultPath !== after.vaultPath) this.loadLayout(after.vaultPath);
+    if (before.vaultPath !== after.vaultPath || before.sourceRoot !== after.sourceRoot) this.updateArtifact();
+    if (!after.dialogs.graph && this.state.filterOpen) this.state = { ...this.state, filterOpen: false };
+    this.apply({ selection, activeNodeId });
+  }
+
+  private onSourceChange(): void {
+    const before = this.seenSource;
+    const after = this.deps.source.state;
+    this.seenSource = after;
+    if (before.graph !== after.graph) this.rebuildMerged();
+    else if (before.git !== after.git) this.updateArtifact();
+    if (before.files !== after.files) this.refreshView();
+  }
+
+  private scheduleNotesRebuild(): void {
+    this.cancelNotesTimer();
+    this.notesTimer = this.deps.clock.setTimer(() => {
+      this.notesTimer = null;
+      this.rebuildMerged();
+    }, NOTES_GRAPH_QUIET_MS);
+  }
+
+  private cancelNotesTimer(): void {
+    if (this.notesTimer === null) return;
+    this.deps.clock.clearTimer(this.notesTimer);
+    this.notesTimer = null;
+  }
+
+  /** The merged graph from the current notes and source graph; the note graph is reused while the notes stay. */
+  private rebuildMerged(): void {
+    this.cancelNotesTimer();
+    const notes = this.seen.notes;
+    if (this.noteGraph?.notes !== notes) this.noteGraph = { notes, graph: buildNoteGraph(notes) };
+    const sourceGraph = this.deps.source.state.graph;
+    const merged = sourceGraph.nodes.length === 0 && sourceGraph.edges.length === 0 ? this.noteGraph.graph : mergeGraphs(this.noteGraph.graph, sourceGraph);
+    this.state = { ...this.state, merged };
+    this.lastRequest = null;
+    this.updateArtifact();
+    this.apply({});
+  }
+
+  private updateArtifact(): void {
+    const { vaultPath, sourceRoot } = this.seen;
+    this.saver?.update(vaultPath ? { vaultPath, sourceRoot, sourceGit: this.deps.source.state.git, graph: this.state.merged } : null);
+  }
+
+  private loadLayout(vault: string | null): void {
+    this.layoutVault = vault;
+    this.state = { ...this.state, savedLayout: null };
+    const layout = this.deps.layout;
+    if (!vault || !layout) return;
+    layout.load(vault).then(
+      (savedLayout) => {
+        if (this.layoutVault === vault) this.apply({ savedLayout });
+      },
+      (error) => this.deps.log('Failed to load graph layout', error),
+    );
+  }
+
+  // ---- The one update path ---------------------------------------------------------------
+
+  private apply(patch: Partial<GraphPanelState<L>>): void {
+    this.state = { ...this.state, ...patch };
+    this.refreshView();
+  }
+
+  /** Recomputes the view when its request changed, then re-anchors the path target, then tells the listeners. */
+  private refreshView(): void {
+    for (let round = 0; round < 2; round += 1) {
+      const request = this.request();
+      const key = JSON.stringify(request);
+      if (key === this.lastRequest) break;
+      this.lastRequest = key;
+      this.showView(this.coordinator.recompute(this.state.merged, request), false);
+      // Like the anchoring on the active note, the path target is only chosen while the panel shows it.
+      if (!this.seen.dialogs.graph) break;
+      const selection = rules.fillPathTarget(this.state.selection, this.state.drawn.nodes.map((node) => node.id));
+      if (selection === this.state.selection) break;
+      this.state = { ...this.state, selection };
+    }
+    this.notify();
+  }
+
+  private request(): GraphViewRequest {
+    const { selection } = this.state;
+    return buildViewRequest({
+      prefs: this.seen.prefs,
+      activeNodeId: this.state.activeNodeId,
+      searchText: this.state.searchText,
+      hiddenCommunities: selection.hiddenCommunities,
+      expandedNodeIds: selection.expandedNodeIds,
+      sourceFileCount: this.deps.source.state.files?.length ?? 0,
+      pathSourceId: selection.pathSourceId,
+      pathTargetId: selection.pathTargetId,
+    });
+  }
+
+  /** Shows a view; a worker's late answer also tells the listeners. */
+  private showView(view: GraphViewResult, notify = true): void {
+    const centre = this.seen.prefs.graphMode === 'local' ? this.state.activeNodeId : null;
+    this.state = { ...this.state, view, drawn: withDegrees(view.draw, centre) };
+    this.deps.workspace.setGraphCounts(view.draw.nodes.length, this.state.merged.nodes.length);
+    if (notify) this.notify();
+  }
+
+  private notify(): void {
+    for (const listener of [...this.listeners]) listener();
+  }
+}
