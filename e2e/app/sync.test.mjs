@@ -133,17 +133,23 @@ test('during a pull from a slow remote the page keeps answering script calls', a
   }
 });
 
-// Skipped until network git runs beside the serial command queue (the core change on branch
-// core-a): until then a pull holds every command behind it, and this read waits for the pull.
-test('during a pull from a slow remote a note can still be read through the bridge', { skip: 'needs network git beside the command queue (core-a)' }, async () => {
+// A pull runs beside the command queue, so notes stay readable while the remote is slow. The
+// middle of five reads is taken, so one read slowed by a busy machine does not decide.
+test('during a pull from a slow remote a note can still be read through the bridge', async () => {
   git(vault, 'config', 'remote.origin.uploadpack', 'sleep 3; git-upload-pack');
   try {
     await session.execute(`[...document.querySelectorAll('.syncModal .syncButtons button')].find((b) => b.textContent === 'Pull').click();`);
     await session.waitFor('return document.querySelector(".syncModal .primaryButton")?.textContent === "Working…"');
-    const started = Date.now();
-    const answer = await session.invoke('read_note', { vault, path: 'Plan.md' });
-    assert.equal(answer.ok, true);
-    assert.ok(Date.now() - started < 100, `read_note took ${Date.now() - started} ms during the pull`);
+    const times = [];
+    for (let i = 0; i < 5; i += 1) {
+      const started = Date.now();
+      const answer = await session.invoke('read_note', { vault, path: 'Plan.md' });
+      times.push(Date.now() - started);
+      assert.equal(answer.ok, true);
+    }
+    assert.equal(await session.execute('return document.querySelector(".syncModal .primaryButton")?.textContent'), 'Working…', 'the reads ended after the pull');
+    const middle = [...times].sort((a, b) => a - b)[2];
+    assert.ok(middle < 100, `read_note took ${times.join(', ')} ms during the pull`);
     await session.waitFor('return document.querySelector(".syncModal .primaryButton")?.textContent === "Sync"', 20000);
   } finally {
     git(vault, 'config', '--unset', 'remote.origin.uploadpack');
