@@ -5,6 +5,7 @@ import { PromptDialog } from './PromptDialog';
 import type { PromptService } from './promptService';
 import { SettingsDialog } from './SettingsDialog';
 import { SetupDialog } from './SetupDialog';
+import { QuickSwitcher } from './switcher/QuickSwitcher';
 import { DIALOG_ORDER, type DialogName, type WorkspaceStore } from './store';
 import { useStore, useWorkspace } from './useWorkspace';
 
@@ -21,6 +22,8 @@ function dialogFor(name: DialogName, store: WorkspaceStore): ReactNode {
       return <NewFolderDialog />;
     case 'graph':
       return <PendingDialog className="graphModal" eyebrow="Graph" title="Knowledge graph" text="The graph view of notes and code arrives with the graph panel." onClose={close} />;
+    case 'switcher':
+      return <QuickSwitcher />;
     case 'palette':
       return <PendingDialog className="paletteModal" eyebrow="Ctrl K" title="Command palette" text="Search commands, notes and functions here once the palette is built." onClose={close} />;
   }

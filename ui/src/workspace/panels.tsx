@@ -1,10 +1,12 @@
 // Where the editor's parts plug into the shell's layout: the top bar, the editor panel and
 // the inspector panels, sharing one editor session per window.
 
-import { useState, type ReactNode } from 'react';
+import { useEffect, useState, type ReactNode } from 'react';
 import { EditorSession, NoteEditorPanel, NoteTopBar } from './editor';
 import { NoteInspectorPanels } from './inspector';
+import { EditorFocusTarget, editorLinking } from './linking/editorLinking';
 import type { WorkspaceStore } from './store';
+import { useWorkspace } from './useWorkspace';
 
 export interface WorkspacePanels {
   topBar: ReactNode;
@@ -15,9 +17,20 @@ export interface WorkspacePanels {
 /** The panels the shell places in its grid, bound to the store. */
 export function useWorkspacePanels(store: WorkspaceStore): WorkspacePanels {
   const [session] = useState(() => new EditorSession());
+  const [linking] = useState(() => {
+    const focusTarget = new EditorFocusTarget();
+    return { focusTarget, extension: editorLinking(store, focusTarget) };
+  });
+  const focusRequest = useWorkspace((state) => state.editorFocus);
+  // A frame later, once the editor shows the note (and exists, after a switch from the preview).
+  useEffect(() => {
+    if (focusRequest.serial === 0) return;
+    const frame = requestAnimationFrame(() => linking.focusTarget.focus(focusRequest.atEnd));
+    return () => cancelAnimationFrame(frame);
+  }, [focusRequest, linking]);
   return {
     topBar: <NoteTopBar workspace={store} session={session} />,
-    editorPanel: <NoteEditorPanel workspace={store} session={session} />,
+    editorPanel: <NoteEditorPanel workspace={store} session={session} markdownExtensions={linking.extension} />,
     inspectorPanels: <NoteInspectorPanels workspace={store} session={session} />,
   };
 }
