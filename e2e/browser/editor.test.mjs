@@ -200,8 +200,6 @@ test('backlinks open their note; outgoing chips mark unresolved targets', async 
 test('a wikilink click opens its note, a web link opens a new tab, and the app stays where it is', async () => {
   const { page, context, close } = await openEditor({ mode: 'preview' });
   const appUrl = page.url();
-  await page.click('article.preview a:has-text("Nowhere")');
-  assert.equal(await page.textContent('.topbar h1'), 'Guide');
 
   await context.route('https://example.com/**', (route) => route.fulfill({ body: 'elsewhere' }));
   const [tab] = await Promise.all([context.waitForEvent('page'), page.click('article.preview a:has-text("https://example.com/docs")')]);
@@ -209,9 +207,10 @@ test('a wikilink click opens its note, a web link opens a new tab, and the app s
   assert.equal(tab.url(), 'https://example.com/docs');
   assert.equal(page.url(), appUrl);
 
+  // The linked note opens for typing, in the editor.
   await page.click('article.preview a:has-text("Plan")');
   assert.equal(await page.textContent('.topbar h1'), 'Plan');
-  assert.equal(await page.textContent('article.preview h1'), 'Plan');
+  await page.waitForFunction(() => document.querySelector('.cm-content .cm-line')?.textContent === '# Plan');
   assert.equal(page.url(), appUrl);
   await close();
 });

@@ -23,7 +23,9 @@ export function QuickSwitcher() {
   const [recent] = useState(() => store.recentNoteIds());
   const rows = useMemo(() => switcherRows(notes, query, recent), [notes, query, recent]);
   const close = () => store.setDialog('switcher', false);
-  useEffect(() => document.getElementById(`switcherRow-${highlight}`)?.scrollIntoView({ block: 'nearest' }), [highlight]);
+  useEffect(() => {
+    document.getElementById(`switcherRow-${highlight}`)?.scrollIntoView({ block: 'nearest' });
+  }, [highlight]);
 
   const choose = (row: SwitcherRow | undefined) => {
     if (!row) return;
