@@ -144,7 +144,7 @@ test('Ctrl+B and Ctrl+I format the selection as the toolbar does', async () => {
   await page.keyboard.type(' and ');
   await page.keyboard.press('Control+i');
   await page.keyboard.type('soft');
-  await cachedNote(page, 'Backlog', /^# Backlog\n\*\*loud\*\* and _soft_$/);
+  await cachedNote(page, 'Backlog', /^# Backlog\n\*\*loud\*\* and _soft_\n$/);
   await close();
 });
 
@@ -198,7 +198,7 @@ test('[[ offers note titles and headings and writes a well-formed link', async (
   await page.waitForFunction(() => document.querySelector('.cm-tooltip-autocomplete li[aria-selected] .cm-completionLabel')?.textContent === 'Risks');
   await page.keyboard.press('Enter');
   await page.keyboard.type('.');
-  await cachedNote(page, 'Backlog', /^# Backlog\nSee \[\[Kick review\]\] and \[\[Plan#Risks\]\]\.$/);
+  await cachedNote(page, 'Backlog', /^# Backlog\nSee \[\[Kick review\]\] and \[\[Plan#Risks\]\]\.\n$/);
   await close();
 });
 

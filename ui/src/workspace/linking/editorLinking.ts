@@ -4,7 +4,7 @@
 
 import { type Completion, type CompletionContext, type CompletionResult } from '@codemirror/autocomplete';
 import { markdownLanguage } from '@codemirror/lang-markdown';
-import { EditorSelection, type Extension } from '@codemirror/state';
+import { EditorSelection, Prec, type Extension } from '@codemirror/state';
 import { EditorView, keymap, ViewPlugin } from '@codemirror/view';
 import type { Note } from '../../graph';
 import { formatTransaction, type MarkdownFormat } from '../editor/formats';
@@ -91,10 +91,13 @@ function formatKey(format: MarkdownFormat) {
 export function editorLinking(workspace: LinkingWorkspace, focusTarget: EditorFocusTarget): Extension {
   return [
     markdownLanguage.data.of({ autocomplete: wikilinkCompletionSource(workspace) }),
-    keymap.of([
-      { key: 'Mod-b', run: formatKey('bold') },
-      { key: 'Mod-i', run: formatKey('italic') },
-    ]),
+    // Above the default keys, which give Mod-i to selecting the parent syntax node.
+    Prec.high(
+      keymap.of([
+        { key: 'Mod-b', run: formatKey('bold') },
+        { key: 'Mod-i', run: formatKey('italic') },
+      ]),
+    ),
     EditorView.domEventHandlers({
       mousedown: (event, view) => {
         if (!(event.ctrlKey || event.metaKey) || event.button !== 0) return false;
