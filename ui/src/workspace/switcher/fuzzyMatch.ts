@@ -15,13 +15,24 @@ const GAP_PENALTY = 0.1;
 const WHOLE_TEXT = 40;
 const PREFIX = 20;
 
+/** A letter (it has case) or an ASCII digit; cheap enough to ask for every character. */
+function isWordCharacter(ch: string): boolean {
+  const code = ch.charCodeAt(0);
+  if (code < 128) return (code >= 48 && code <= 57) || (code >= 65 && code <= 90) || (code >= 97 && code <= 122);
+  return ch.toLowerCase() !== ch.toUpperCase();
+}
+
+function isUpperCase(code: number, ch: string): boolean {
+  return code < 128 ? code >= 65 && code <= 90 : ch !== ch.toLowerCase();
+}
+
 function isWordStart(text: string, index: number): boolean {
   if (index === 0) return true;
   const before = text[index - 1];
-  if (!/[\p{L}\p{N}]/u.test(before)) return true;
+  if (!isWordCharacter(before)) return true;
   // camelCase: an upper-case letter after a lower-case one starts a word.
   const here = text[index];
-  return here !== here.toLowerCase() && before === before.toLowerCase() && before !== before.toUpperCase();
+  return isUpperCase(here.charCodeAt(0), here) && !isUpperCase(before.charCodeAt(0), before) && !(before >= '0' && before <= '9');
 }
 
 /**
@@ -65,7 +76,8 @@ export function fuzzyMatch(query: string, text: string, lower: string = text.toL
   return { score, positions };
 }
 
-function isSubsequence(query: string, start: number, lower: string, from: number): boolean {
+/** Whether the query from `start` on appears in order in `lower` from `from` on. */
+export function isSubsequence(query: string, start: number, lower: string, from: number): boolean {
   let at = from;
   for (let q = start; q < query.length; q += 1) {
     at = lower.indexOf(query[q], at);

@@ -3,7 +3,7 @@
 
 import { compareText } from '../../graph/collation';
 import type { Note } from '../../graph';
-import { fuzzyMatch } from './fuzzyMatch';
+import { fuzzyMatch, isSubsequence } from './fuzzyMatch';
 
 /** A note prepared for matching: lower-cased title and path, computed once per note list. */
 interface IndexedNote {
@@ -63,18 +63,25 @@ export function rankNotes(index: NoteRankIndex, query: string, recent: readonly 
     if (score !== null) hits.push({ entry, score });
   }
   const rank = (id: string) => recency.get(id) ?? Number.MAX_SAFE_INTEGER;
-  hits.sort(
+  // Ordered by score alone first (cheap); only the hits that can reach the list are then
+  // ordered fully, since comparing texts the locale's way costs far more than numbers.
+  hits.sort((a, b) => b.score - a.score);
+  const lowest = hits[Math.min(limit, hits.length) - 1]?.score ?? 0;
+  const contenders = hits.filter((hit) => hit.score >= lowest);
+  contenders.sort(
     (a, b) =>
       b.score - a.score ||
       rank(a.entry.note.id) - rank(b.entry.note.id) ||
       compareText(a.entry.note.title, b.entry.note.title) ||
       compareText(a.entry.note.path, b.entry.note.path),
   );
-  return hits.slice(0, limit).map(({ entry, score }) => withPositions(needle, entry, score));
+  return contenders.slice(0, limit).map(({ entry, score }) => withPositions(needle, entry, score));
 }
 
 /** The cheap pass: the best of the title and path scores, without keeping positions. */
 function bestScore(needle: string, entry: IndexedNote): number | null {
+  // Most notes miss a query of a few letters: a plain in-order test rejects them before scoring.
+  if (!isSubsequence(needle, 0, entry.pathLower, 0) && !isSubsequence(needle, 0, entry.titleLower, 0)) return null;
   const title = fuzzyMatch(needle, entry.note.title, entry.titleLower);
   const path = fuzzyMatch(needle, entry.note.path, entry.pathLower);
   if (!title && !path) return null;
