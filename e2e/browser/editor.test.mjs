@@ -3,7 +3,7 @@
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { servedUiInChromium } from '../lib/browser.mjs';
+import { openUiWithNotes, servedUiInChromium } from '../lib/browser.mjs';
 
 const ui = servedUiInChromium();
 
@@ -39,25 +39,8 @@ const NOTES = [
 ];
 
 /** A fresh profile holding NOTES with `active` open in `mode`. */
-async function openEditor({ active = 'Guide', mode = 'edit', notes = NOTES } = {}) {
-  const context = await ui.browser.newContext({ viewport: { width: 1400, height: 900 } });
-  const page = await context.newPage();
-  const errors = [];
-  page.on('pageerror', (error) => errors.push(error.message));
-  await page.goto(ui.url);
-  await page.evaluate(
-    ({ notes, active, mode }) => {
-      localStorage.clear();
-      localStorage.setItem('velloran.notes', JSON.stringify(notes));
-      localStorage.setItem('velloran.activeNote', active);
-      localStorage.setItem('velloran.uiPrefs', JSON.stringify({ editorMode: mode }));
-      localStorage.setItem('velloran.setupCompleted', '1');
-    },
-    { notes, active, mode },
-  );
-  await page.reload();
-  await page.waitForSelector(mode === 'edit' ? '.editorHost .cm-editor' : 'article.preview');
-  return { page, context, errors, close: () => context.close() };
+function openEditor({ active = 'Guide', mode = 'edit', notes = NOTES } = {}) {
+  return openUiWithNotes(ui, { notes, active, mode });
 }
 
 function storedContent(page, title) {

@@ -3,7 +3,7 @@
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { servedUiInChromium } from '../lib/browser.mjs';
+import { openUiWithNotes, servedUiInChromium } from '../lib/browser.mjs';
 
 const ui = servedUiInChromium();
 
@@ -20,29 +20,19 @@ const NOTES = [
 ];
 
 /** A fresh profile holding NOTES with `active` open in `mode`. */
-async function openApp({ active = 'Guide.md', mode = 'edit' } = {}) {
-  const context = await ui.browser.newContext({ viewport: { width: 1400, height: 900 } });
-  const page = await context.newPage();
-  const errors = [];
-  page.on('pageerror', (error) => errors.push(error.message));
-  await page.goto(ui.url);
-  await page.evaluate(
-    ({ notes, active, mode }) => {
-      localStorage.clear();
-      localStorage.setItem('velloran.notes', JSON.stringify(notes));
-      localStorage.setItem('velloran.activeNote', active);
-      localStorage.setItem('velloran.uiPrefs', JSON.stringify({ editorMode: mode }));
-      localStorage.setItem('velloran.setupCompleted', '1');
-    },
-    { notes: NOTES, active, mode },
-  );
-  await page.reload();
-  await page.waitForSelector(mode === 'edit' ? '.editorHost .cm-editor' : 'article.preview');
-  return { page, errors, close: () => context.close() };
+function openApp({ active = 'Guide.md', mode = 'edit' } = {}) {
+  return openUiWithNotes(ui, { notes: NOTES, active, mode });
 }
 
 const title = (page) => page.textContent('.topbar h1');
 const editorFocused = (page) => page.waitForFunction(() => document.activeElement?.classList.contains('cm-content'));
+
+/** Lets the completion list take keys: CodeMirror ignores Enter on a list that changed within
+ *  the last 75 ms (it inserts a line break instead), a delay of the library, not of our work. */
+const completionSettles = (page) => page.waitForTimeout(150);
+
+/** Waits until the editor's second line reads `text`. */
+const editorLine = (page, text) => page.waitForFunction((text) => document.querySelectorAll('.cm-content .cm-line')[1]?.textContent === text, text);
 
 /** Waits until the notes cache holds a note with that title whose text passes the pattern. */
 async function cachedNote(page, noteTitle, pattern) {
@@ -52,7 +42,9 @@ async function cachedNote(page, noteTitle, pattern) {
       return found && new RegExp(source).test(found.content);
     },
     [noteTitle, pattern.source],
-  );
+  ).catch(() => {});
+  const content = await page.evaluate((t) => JSON.parse(localStorage.getItem('velloran.notes')).find((n) => n.title === t)?.content, noteTitle);
+  assert.match(content ?? '', pattern);
 }
 
 test('the quick switcher opens with Ctrl+O and Ctrl+P, finds by title and path, and opens with Enter', async () => {
@@ -189,14 +181,18 @@ test('[[ offers note titles and headings and writes a well-formed link', async (
   await page.keyboard.type('See [[kick');
   await page.waitForSelector('.cm-tooltip-autocomplete');
   assert.equal(await page.textContent('.cm-tooltip-autocomplete li[aria-selected] .cm-completionLabel'), 'Kick review');
+  await completionSettles(page);
   await page.keyboard.press('Enter');
+  await editorLine(page, 'See [[Kick review]]');
   await page.keyboard.type(' and [[Plan#');
   await page.waitForFunction(() =>
     [...document.querySelectorAll('.cm-tooltip-autocomplete .cm-completionLabel')].map((l) => l.textContent).join('|') === 'Plan|Goals|Risks',
   );
   await page.keyboard.type('ri');
   await page.waitForFunction(() => document.querySelector('.cm-tooltip-autocomplete li[aria-selected] .cm-completionLabel')?.textContent === 'Risks');
+  await completionSettles(page);
   await page.keyboard.press('Enter');
+  await editorLine(page, 'See [[Kick review]] and [[Plan#Risks]]');
   await page.keyboard.type('.');
   await cachedNote(page, 'Backlog', /^# Backlog\nSee \[\[Kick review\]\] and \[\[Plan#Risks\]\]\.\n$/);
   await close();
