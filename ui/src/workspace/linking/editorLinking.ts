@@ -75,6 +75,8 @@ export class EditorFocusTarget {
   focus(atEnd: boolean): void {
     const view = this.view;
     if (!view) return;
+    // An editor the user already put the caret in (and may be typing in) keeps its caret.
+    if (view.hasFocus) return;
     if (atEnd) view.dispatch({ selection: EditorSelection.cursor(view.state.doc.length), scrollIntoView: true });
     view.focus();
   }
