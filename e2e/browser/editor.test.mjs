@@ -3,7 +3,7 @@
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { servedUiInChromium } from '../lib/browser.mjs';
+import { openUiWithNotes, servedUiInChromium } from '../lib/browser.mjs';
 
 const ui = servedUiInChromium();
 
@@ -39,25 +39,8 @@ const NOTES = [
 ];
 
 /** A fresh profile holding NOTES with `active` open in `mode`. */
-async function openEditor({ active = 'Guide', mode = 'edit', notes = NOTES } = {}) {
-  const context = await ui.browser.newContext({ viewport: { width: 1400, height: 900 } });
-  const page = await context.newPage();
-  const errors = [];
-  page.on('pageerror', (error) => errors.push(error.message));
-  await page.goto(ui.url);
-  await page.evaluate(
-    ({ notes, active, mode }) => {
-      localStorage.clear();
-      localStorage.setItem('velloran.notes', JSON.stringify(notes));
-      localStorage.setItem('velloran.activeNote', active);
-      localStorage.setItem('velloran.uiPrefs', JSON.stringify({ editorMode: mode }));
-      localStorage.setItem('velloran.setupCompleted', '1');
-    },
-    { notes, active, mode },
-  );
-  await page.reload();
-  await page.waitForSelector(mode === 'edit' ? '.editorHost .cm-editor' : 'article.preview');
-  return { page, context, errors, close: () => context.close() };
+function openEditor({ active = 'Guide', mode = 'edit', notes = NOTES } = {}) {
+  return openUiWithNotes(ui, { notes, active, mode });
 }
 
 function storedContent(page, title) {
@@ -200,8 +183,6 @@ test('backlinks open their note; outgoing chips mark unresolved targets', async 
 test('a wikilink click opens its note, a web link opens a new tab, and the app stays where it is', async () => {
   const { page, context, close } = await openEditor({ mode: 'preview' });
   const appUrl = page.url();
-  await page.click('article.preview a:has-text("Nowhere")');
-  assert.equal(await page.textContent('.topbar h1'), 'Guide');
 
   await context.route('https://example.com/**', (route) => route.fulfill({ body: 'elsewhere' }));
   const [tab] = await Promise.all([context.waitForEvent('page'), page.click('article.preview a:has-text("https://example.com/docs")')]);
@@ -209,9 +190,10 @@ test('a wikilink click opens its note, a web link opens a new tab, and the app s
   assert.equal(tab.url(), 'https://example.com/docs');
   assert.equal(page.url(), appUrl);
 
+  // The linked note opens for typing, in the editor.
   await page.click('article.preview a:has-text("Plan")');
   assert.equal(await page.textContent('.topbar h1'), 'Plan');
-  assert.equal(await page.textContent('article.preview h1'), 'Plan');
+  await page.waitForFunction(() => document.querySelector('.cm-content .cm-line')?.textContent === '# Plan');
   assert.equal(page.url(), appUrl);
   await close();
 });

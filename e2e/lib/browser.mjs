@@ -83,3 +83,28 @@ export function servedUiInChromium(extraArgs = []) {
   });
   return session;
 }
+
+/**
+ * A fresh browser profile on the served UI whose web storage holds `notes` with `active` open
+ * in `mode` and the setup done; resolves once the editor or the preview shows.
+ */
+export async function openUiWithNotes(session, { notes, active, mode = 'edit' }) {
+  const context = await session.browser.newContext({ viewport: { width: 1400, height: 900 } });
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  await page.goto(session.url);
+  await page.evaluate(
+    ({ notes, active, mode }) => {
+      localStorage.clear();
+      localStorage.setItem('velloran.notes', JSON.stringify(notes));
+      localStorage.setItem('velloran.activeNote', active);
+      localStorage.setItem('velloran.uiPrefs', JSON.stringify({ editorMode: mode }));
+      localStorage.setItem('velloran.setupCompleted', '1');
+    },
+    { notes, active, mode },
+  );
+  await page.reload();
+  await page.waitForSelector(mode === 'edit' ? '.editorHost .cm-editor' : 'article.preview');
+  return { page, context, errors, close: () => context.close() };
+}

@@ -7,6 +7,7 @@ import type { PromptService } from './promptService';
 import { SettingsDialog } from './SettingsDialog';
 import { SetupDialog } from './SetupDialog';
 import { SyncDialog } from './sync/SyncDialog';
+import { QuickSwitcher } from './switcher/QuickSwitcher';
 import { DIALOG_ORDER, type DialogName, type WorkspaceStore } from './store';
 import { useStore, useWorkspace } from './useWorkspace';
 
@@ -23,6 +24,8 @@ function dialogFor(name: DialogName, store: WorkspaceStore): ReactNode {
       return <NewFolderDialog />;
     case 'graph':
       return <GraphPanel />;
+    case 'switcher':
+      return <QuickSwitcher />;
     case 'palette':
       return <PendingDialog className="paletteModal" eyebrow="Ctrl K" title="Command palette" text="Search commands, notes and functions here once the palette is built." onClose={close} />;
   }

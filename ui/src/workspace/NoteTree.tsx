@@ -133,7 +133,7 @@ export function NoteTree({ toolbarExtra, footer }: NoteTreeProps) {
                 depth={row.depth}
                 active={row.note.id === activeId}
                 style={style}
-                onSelect={(id) => store.selectNote(id)}
+                onSelect={(id) => store.openNote(id)}
                 onDragStart={startDrag}
                 onMenu={(event, note: Note) => {
                   openMenu(event, { kind: 'note', id: note.id, path: note.path });

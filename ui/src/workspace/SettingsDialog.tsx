@@ -1,4 +1,5 @@
 import { Check } from 'lucide-react';
+import { SHORTCUT_HELP } from './keyboardShortcuts';
 import { ModalLayer } from './ModalLayer';
 import { THEMES } from './themes';
 import { useStore, useWorkspace } from './useWorkspace';
@@ -32,6 +33,17 @@ export function SettingsDialog() {
       <button type="button" className="secondaryButton" onClick={() => store.setSetupOpen(true)}>
         Setup wizard
       </button>
+      <h3 className="modalSectionTitle">Keyboard shortcuts</h3>
+      <dl className="shortcutList" aria-label="Keyboard shortcuts">
+        {SHORTCUT_HELP.map(({ keys, label }) => (
+          <div key={keys} className="shortcutRow">
+            <dt>
+              <kbd>{keys}</kbd>
+            </dt>
+            <dd>{label}</dd>
+          </div>
+        ))}
+      </dl>
     </ModalLayer>
   );
 }

@@ -75,7 +75,20 @@ export class NoteOperations {
   // ---- Notes ----------------------------------------------------------------------------
 
   async addNote(): Promise<void> {
-    const title = newNoteTitle(this.context.state().notes);
+    await this.createNote(newNoteTitle(this.context.state().notes));
+  }
+
+  /**
+   * Creates a note with the given title, puts it first and makes it active. A note already
+   * stored under that title's file is made active instead, so nothing is ever written over it.
+   */
+  async createNote(title: string): Promise<void> {
+    const fileName = `${title.trim() || 'Untitled'}.md`;
+    const existing = this.context.state().notes.find((note) => note.path === fileName);
+    if (existing) {
+      this.context.update({ activeNoteId: existing.id, renaming: false });
+      return;
+    }
     const vault = this.vault();
     if (vault) {
       const created = await this.vaultCall('create_note', { vault, title }, 'Failed to create note in vault');

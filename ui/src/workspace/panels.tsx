@@ -1,12 +1,14 @@
 // Where the editor's parts plug into the shell's layout: the top bar, the editor panel and
 // the inspector panels, sharing one editor session per window.
 
-import { useState, type ReactNode } from 'react';
+import { useEffect, useState, type ReactNode } from 'react';
 import { EditorSession, NoteTopBar } from './editor';
 import { WorkspaceEditorPanel } from './editor/WorkspaceEditorPanel';
 import { PastePromptFlag } from './paste/PastePromptFlag';
 import { NoteInspectorPanels } from './inspector';
+import { EditorFocusTarget, editorLinking } from './linking/editorLinking';
 import type { WorkspaceStore } from './store';
+import { useWorkspace } from './useWorkspace';
 
 export interface WorkspacePanels {
   topBar: ReactNode;
@@ -21,9 +23,28 @@ const askInPage = (text: string) => window.confirm(text) as boolean | Promise<bo
 export function useWorkspacePanels(store: WorkspaceStore): WorkspacePanels {
   const [session] = useState(() => new EditorSession());
   const [pasteFlag] = useState(() => new PastePromptFlag());
+  const [linking] = useState(() => {
+    const focusTarget = new EditorFocusTarget();
+    return { focusTarget, extension: editorLinking(store, focusTarget) };
+  });
+  const focusRequest = useWorkspace((state) => state.editorFocus);
+  // A frame later, once the editor shows the note (and exists, after a switch from the preview).
+  useEffect(() => {
+    if (focusRequest.serial === 0) return;
+    const frame = requestAnimationFrame(() => linking.focusTarget.focus(focusRequest.atEnd));
+    return () => cancelAnimationFrame(frame);
+  }, [focusRequest, linking]);
   return {
     topBar: <NoteTopBar workspace={store} session={session} />,
-    editorPanel: <WorkspaceEditorPanel workspace={store} session={session} pasteFlag={pasteFlag} confirm={askInPage} />,
+    editorPanel: (
+      <WorkspaceEditorPanel
+        workspace={store}
+        session={session}
+        pasteFlag={pasteFlag}
+        confirm={askInPage}
+        extraExtensions={linking.extension}
+      />
+    ),
     inspectorPanels: <NoteInspectorPanels workspace={store} session={session} />,
   };
 }

@@ -2,7 +2,7 @@
 // the editor and graph settings and the dialogs, with the operations every panel uses.
 // Plain TypeScript driven by explicit calls; components only read it and call it.
 
-import { noteFromRecord, type Note, type NoteRecord } from '../graph';
+import { buildTitleIndex, noteFromRecord, resolveWikilink, type Note, type NoteRecord } from '../graph';
 import { Debouncer, type Clock } from './clock';
 import { CoalescingRunner } from './coalescingRunner';
 import { demoNotes } from './demoNotes';
@@ -18,6 +18,7 @@ import { WorkspaceStorage, type KeyValueStore } from './webStorage';
 import { NoteOperations } from './noteOperations';
 import { AgentOperations, APP_VERSION } from './agents';
 import { concernsVault } from './vaultEvents';
+import { NoteHistory } from './history/noteHistory';
 
 export const SETTINGS_QUIET_MS = 200;
 /** Typing rewrites the web-storage notes cache once the keys pause: serialising every note on
@@ -25,7 +26,7 @@ export const SETTINGS_QUIET_MS = 200;
 export const NOTES_CACHE_QUIET_MS = 300;
 
 /** The dialogs in stacking order: a later one lies above an earlier one. */
-export const DIALOG_ORDER = ['sync', 'settings', 'setup', 'newFolder', 'graph', 'palette'] as const;
+export const DIALOG_ORDER = ['sync', 'settings', 'setup', 'newFolder', 'graph', 'switcher', 'palette'] as const;
 export type DialogName = (typeof DIALOG_ORDER)[number];
 export type DialogFlags = Record<DialogName, boolean>;
 
@@ -68,6 +69,8 @@ export interface WorkspaceState {
   artifactLocation: string | null;
   /** The graph's drawn and total node counts, once the graph view has computed them. */
   graphCounts: { drawn: number; total: number } | null;
+  /** A new value each time the editor is to take the focus, with the cursor at the end or kept. */
+  editorFocus: { serial: number; atEnd: boolean };
 }
 
 /** How the store reaches the page and the native core; tests pass fakes. */
@@ -105,7 +108,7 @@ export interface WorkspaceUi {
 
 export type Listener = () => void;
 
-const CLOSED_DIALOGS: DialogFlags = { sync: false, settings: false, setup: false, newFolder: false, graph: false, palette: false };
+const CLOSED_DIALOGS: DialogFlags = { sync: false, settings: false, setup: false, newFolder: false, graph: false, switcher: false, palette: false };
 
 export class WorkspaceStore {
   readonly saves: SavePipeline;
@@ -135,6 +138,8 @@ export class WorkspaceStore {
   /** The file time each listed note came with, so that an unchanged note is recognised at once. */
   private readonly listedTimes = new WeakMap<Note, number | undefined>();
   private indexed: { notes: readonly Note[]; byId: Map<string, Note> } | null = null;
+  /** The notes opened in this window, for back/forward and the recent list. */
+  private readonly history = new NoteHistory();
 
   constructor(private readonly deps: WorkspaceDeps) {
     this.storage = new WorkspaceStorage(deps.storage, deps.log);
@@ -164,7 +169,9 @@ export class WorkspaceStore {
       unreadable: NO_UNREADABLE_NOTES,
       artifactLocation: null,
       graphCounts: null,
+      editorFocus: { serial: 0, atEnd: false },
     };
+    this.history.visit(this.state.activeNoteId);
     this.saves = new SavePipeline({
       clock: deps.clock,
       write: async (vault, path, content) => void (await deps.invoke('write_note', { vault, path, content })),
@@ -625,7 +632,56 @@ export class WorkspaceStore {
     }
   }
 
-  addNote = (): Promise<void> => this.notesOps.addNote();
+  addNote = async (): Promise<void> => {
+    await this.notesOps.addNote();
+    this.focusEditor(true);
+  };
+
+  /** Opens a note for typing: it becomes active and the editor takes the focus. */
+  openNote = (id: string): void => {
+    this.selectNote(id);
+    this.focusEditor(false);
+  };
+
+  /** Creates a note with the title (or opens the one stored under it) for typing. */
+  createNoteTitled = async (title: string): Promise<void> => {
+    await this.notesOps.createNote(title);
+    this.focusEditor(true);
+  };
+
+  /** Follows a wikilink target: opens the note it names, else creates that note. */
+  openLinkTarget = async (target: string): Promise<void> => {
+    const title = target.trim();
+    if (title === '') return;
+    const note = resolveWikilink(buildTitleIndex(this.state.notes), title);
+    if (note) this.openNote(note.id);
+    else await this.createNoteTitled(title);
+  };
+
+  /** Opened notes of this window, most recent first. */
+  recentNoteIds = (): readonly string[] => this.history.recentIds();
+
+  goBack = (): void => this.stepHistory(this.history.back(this.noteExists));
+  goForward = (): void => this.stepHistory(this.history.forward(this.noteExists));
+
+  toggleEditorMode = (): void => {
+    if (this.state.prefs.editorMode === 'edit') this.setEditorMode('preview');
+    else this.focusEditor(false);
+  };
+
+  /** Switches to editing and asks the editor to take the focus (the panel does it once drawn). */
+  focusEditor(atEnd: boolean): void {
+    this.update({
+      prefs: mergePrefs(this.state.prefs, { editorMode: 'edit' }),
+      editorFocus: { serial: this.state.editorFocus.serial + 1, atEnd },
+    });
+  }
+
+  private readonly noteExists = (id: string): boolean => this.noteIndex(this.state.notes).has(id);
+
+  private stepHistory(id: string | null): void {
+    if (id !== null) this.openNote(id);
+  }
   startRename = (): void => this.notesOps.startRename();
   deleteActiveNote = (): Promise<void> => this.notesOps.deleteActiveNote();
   copyMcpConfig = (): Promise<void> => this.agents.copyMcpConfig();
@@ -648,6 +704,7 @@ export class WorkspaceStore {
     void this.sync.opened();
   };
   togglePalette = (): void => this.setDialog('palette', !this.state.dialogs.palette);
+  toggleSwitcher = (): void => this.setDialog('switcher', !this.state.dialogs.switcher);
 
   // ---- The one update path and what follows each change -------------------------------------
 
@@ -661,7 +718,10 @@ export class WorkspaceStore {
   private react(before: WorkspaceState, after: WorkspaceState): void {
     const notesChanged = before.notes !== after.notes;
     if (notesChanged || before.vaultPath !== after.vaultPath) this.afterNotesChange(after);
-    if (after.activeNoteId && before.activeNoteId !== after.activeNoteId) this.storage.writeActiveNote(after.activeNoteId);
+    if (after.activeNoteId && before.activeNoteId !== after.activeNoteId) {
+      this.storage.writeActiveNote(after.activeNoteId);
+      this.history.visit(after.activeNoteId);
+    }
     if (before.theme !== after.theme) {
       this.deps.ui.setThemeAttribute(after.theme);
       this.storage.writeTheme(after.theme);

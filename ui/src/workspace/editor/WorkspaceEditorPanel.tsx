@@ -1,3 +1,4 @@
+import type { Extension } from '@codemirror/state';
 import { useCallback, useMemo, useSyncExternalStore } from 'react';
 import { codeEditorTheme, LazyCodeEditorSurface } from '../code/LazyCodeEditorSurface';
 import { NotePlainTextBanner } from '../paste/NotePlainTextBanner';
@@ -14,15 +15,17 @@ export interface WorkspaceEditorPanelProps {
   pasteFlag: PastePromptFlag;
   /** The yes/no question a paste of plain text asks. */
   confirm: (text: string) => Promise<boolean> | boolean;
+  /** Further Markdown editor extensions (link completion and link clicks), kept beside the paste handler. */
+  extraExtensions?: Extension;
 }
 
 /** The note editor panel with the paste prompt, the plain-text banner and the code editor. */
-export function WorkspaceEditorPanel({ workspace, session, pasteFlag, confirm }: WorkspaceEditorPanelProps) {
+export function WorkspaceEditorPanel({ workspace, session, pasteFlag, confirm, extraExtensions }: WorkspaceEditorPanelProps) {
   const suppressPastePrompt = useSyncExternalStore(pasteFlag.subscribe, pasteFlag.isSuppressed);
   const theme = codeEditorTheme(useSyncExternalStore(workspace.subscribe, workspace.getState).theme);
   const markdownExtensions = useMemo(
-    () => pasteHandler({ isSuppressed: pasteFlag.isSuppressed, confirm }),
-    [pasteFlag, confirm],
+    () => [pasteHandler({ isSuppressed: pasteFlag.isSuppressed, confirm }), extraExtensions ?? []],
+    [pasteFlag, confirm, extraExtensions],
   );
   const renderBanner = useCallback(
     (mode: EditorMode) => <NotePlainTextBanner workspace={workspace} pasteFlag={pasteFlag} mode={mode} />,

@@ -23,6 +23,9 @@ export interface EditorWorkspace {
   startRename(): void;
   deleteActiveNote(): Promise<void> | void;
   setEditorMode(mode: EditorMode): void;
+  /** Follows a wikilink, creating the note it names when there is none; without it an
+   *  unresolved target does nothing. */
+  openLinkTarget?(target: string): Promise<void> | void;
   notesOps: {
     commitRename(text: string): Promise<void> | void;
     cancelRename(): void;
@@ -34,8 +37,12 @@ export function useEditorWorkspace(workspace: EditorWorkspace): EditorWorkspaceS
   return useSyncExternalStore(workspace.subscribe, workspace.getState);
 }
 
-/** Makes the note a wikilink target names active; an unresolved target does nothing. */
+/** Follows a wikilink target through the workspace; else makes the note it names active. */
 export function openLinkedNote(workspace: EditorWorkspace, target: string): void {
+  if (workspace.openLinkTarget) {
+    void workspace.openLinkTarget(target);
+    return;
+  }
   const note = resolveWikilink(buildTitleIndex(workspace.getState().notes), target);
   if (note) workspace.selectNote(note.id);
 }

@@ -1,0 +1,72 @@
+#!/usr/bin/env node
+// Times the quick switcher and the `[[` completion per key on a 20,000-note vault: each query is
+// typed one character at a time and every prefix is ranked as a key press would rank it (the
+// switcher's rows, and the completion's titles; the rank index is built once per note list,
+// as the app does). The peer, timed in the same run on the same keys, is a plain
+// case-insensitive substring filter over the titles, the least any search box does per key.
+// Usage: node bench/keyboard/switcher-bench.mjs [--notes 20000] [--rounds 5]
+import { performance } from 'node:perf_hooks';
+import { importTypeScript } from '../lib/typescript.mjs';
+import { parseOptions } from '../lib/options.mjs';
+import { median, quantile } from '../lib/statistics.mjs';
+
+const options = parseOptions(process.argv.slice(2), { notes: 20000, rounds: 5 });
+const { switcherRows } = await importTypeScript('src/workspace/switcher/switcherRows.ts');
+const { titleCompletions } = await importTypeScript('src/workspace/linking/wikilinkCompletion.ts');
+
+const WORDS = ['meeting', 'plan', 'kickoff', 'review', 'design', 'notes', 'roadmap', 'budget', 'retro', 'alpha', 'beta', 'client', 'weekly', 'ideas'];
+const FOLDERS = ['', 'work/', 'work/projects/', 'personal/', 'archive/2023/', 'research/papers/'];
+
+/** A deterministic vault: titles of two or three words and a number, in a few folders. */
+function makeNotes(count) {
+  let seed = 7;
+  const next = (n) => ((seed = (seed * 1103515245 + 12345) % 2147483648), seed % n);
+  return Array.from({ length: count }, (_, i) => {
+    const words = Array.from({ length: 2 + next(2) }, () => WORDS[next(WORDS.length)]);
+    const title = `${words.map((w) => w[0].toUpperCase() + w.slice(1)).join(' ')} ${i}`;
+    const path = `${FOLDERS[next(FOLDERS.length)]}${title}.md`;
+    return { id: path, title, path, content: '', updatedAt: '2024-05-01T10:00:00.000Z' };
+  });
+}
+
+const QUERIES = ['kickoff review', 'wkly plan', 'work/proj', 'bdgt 17', 'retro alpha 9'];
+const notes = makeNotes(options.notes);
+const recent = notes.slice(0, 50).map((note) => note.id);
+
+function substringFilter(query) {
+  const needle = query.toLowerCase();
+  return notes.filter((note) => note.title.toLowerCase().includes(needle)).slice(0, 50);
+}
+
+/** The time of each key over every query and round. */
+function perKey(run) {
+  const times = [];
+  for (let round = 0; round < options.rounds; round += 1) {
+    for (const query of QUERIES) {
+      for (let length = 1; length <= query.length; length += 1) {
+        const start = performance.now();
+        run(query.slice(0, length));
+        times.push(performance.now() - start);
+      }
+    }
+  }
+  return times;
+}
+
+// The first call builds the rank index, as opening the switcher does once per note list.
+const indexStart = performance.now();
+switcherRows(notes, '', recent);
+const indexMs = performance.now() - indexStart;
+
+const rows = [
+  ['peer: substring filter', perKey(substringFilter)],
+  ['quick switcher rows', perKey((query) => switcherRows(notes, query, recent))],
+  ['[[ completion titles', perKey((query) => titleCompletions(notes, query, recent))],
+];
+const peer = median(rows[0][1]);
+console.log(`${options.notes} notes, ${rows[0][1].length} keys per figure; rank index built in ${indexMs.toFixed(1)} ms`);
+for (const [name, times] of rows) {
+  const p50 = median(times);
+  const p95 = quantile(times, 0.95);
+  console.log(`${name.padEnd(24)} p50 ${p50.toFixed(2)} ms  p95 ${p95.toFixed(2)} ms  (p50 ${(p50 / peer).toFixed(1)}x the peer)`);
+}

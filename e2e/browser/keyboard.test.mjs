@@ -1,0 +1,216 @@
+// Keyboard and linking in browser mode, in Chromium: the quick switcher, the window shortcuts,
+// back and forward, `[[` completion and links that create the note they name.
+
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { openUiWithNotes, servedUiInChromium } from '../lib/browser.mjs';
+
+const ui = servedUiInChromium();
+
+const note = (path, content) => {
+  const title = path.replace(/^.*\//, '').replace(/\.md$/, '');
+  return { id: path, title, path, content: content ?? `# ${title}\n`, updatedAt: '2024-05-01T10:00:00.000Z' };
+};
+
+const NOTES = [
+  note('Guide.md', '# Guide\n\nRead [[Plan]] and [[Kickoff meeting]].\n'),
+  note('Plan.md', '# Plan\n\n## Goals\n\n## Risks\n'),
+  note('work/Kick review.md'),
+  note('Backlog.md'),
+];
+
+/** A fresh profile holding NOTES with `active` open in `mode`. */
+function openApp({ active = 'Guide.md', mode = 'edit' } = {}) {
+  return openUiWithNotes(ui, { notes: NOTES, active, mode });
+}
+
+const title = (page) => page.textContent('.topbar h1');
+const editorFocused = (page) => page.waitForFunction(() => document.activeElement?.classList.contains('cm-content'));
+
+/** Lets the completion list take keys: CodeMirror ignores Enter on a list that changed within
+ *  the last 75 ms (it inserts a line break instead), a delay of the library, not of our work. */
+const completionSettles = (page) => page.waitForTimeout(150);
+
+/** Waits until the editor's second line reads `text`. */
+const editorLine = (page, text) => page.waitForFunction((text) => document.querySelectorAll('.cm-content .cm-line')[1]?.textContent === text, text);
+
+/** Waits until the notes cache holds a note with that title whose text passes the pattern. */
+async function cachedNote(page, noteTitle, pattern) {
+  await page.waitForFunction(
+    ([noteTitle, source]) => {
+      const found = JSON.parse(localStorage.getItem('velloran.notes')).find((n) => n.title === noteTitle);
+      return found && new RegExp(source).test(found.content);
+    },
+    [noteTitle, pattern.source],
+  ).catch(() => {});
+  const content = await page.evaluate((t) => JSON.parse(localStorage.getItem('velloran.notes')).find((n) => n.title === t)?.content, noteTitle);
+  assert.match(content ?? '', pattern);
+}
+
+test('the quick switcher opens with Ctrl+O and Ctrl+P, finds by title and path, and opens with Enter', async () => {
+  const { page, errors, close } = await openApp({ mode: 'preview' });
+  for (const key of ['Control+o', 'Control+p']) {
+    await page.keyboard.press(key);
+    await page.waitForSelector('.switcherModal input:focus');
+    await page.keyboard.press('Escape');
+    await page.waitForSelector('.switcherModal', { state: 'detached' });
+  }
+  await page.keyboard.press('Control+o');
+  await page.keyboard.type('krev');
+  await page.waitForFunction(() => document.querySelector('.switcherItem.active .switcherTitle')?.textContent === 'Kick review');
+  assert.deepEqual(await page.$$eval('.switcherItem.active .switcherTitle mark', (marks) => marks.map((m) => m.textContent)), ['K', 'rev']);
+  await page.keyboard.press('Enter');
+  await page.waitForSelector('.switcherModal', { state: 'detached' });
+  assert.equal(await title(page), 'Kick review');
+  // Opened for typing: the editor shows and has the focus.
+  await editorFocused(page);
+
+  // An empty query lists the notes opened in this window first; arrows move the highlight.
+  await page.keyboard.press('Control+p');
+  await page.waitForSelector('.switcherModal input:focus');
+  assert.deepEqual((await page.$$eval('.switcherTitle', (rows) => rows.map((r) => r.textContent))).slice(0, 2), ['Kick review', 'Guide']);
+  await page.keyboard.press('ArrowDown');
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => document.querySelector('.topbar h1')?.textContent === 'Guide');
+
+  // A path part finds the notes in that folder.
+  await page.keyboard.press('Control+o');
+  await page.keyboard.type('work/');
+  await page.waitForFunction(() => document.querySelector('.switcherItem.active .switcherPath mark') !== null);
+  assert.equal(await page.textContent('.switcherItem.active .switcherTitle'), 'Kick review');
+  await page.keyboard.press('Escape');
+  assert.deepEqual(errors, []);
+  await close();
+});
+
+test('the quick switcher creates a note with Shift+Enter or its last row', async () => {
+  const { page, close } = await openApp();
+  await page.keyboard.press('Control+o');
+  await page.keyboard.type('Plan');
+  await page.keyboard.press('Shift+Enter');
+  // Plan exists: Shift+Enter opens it rather than make a second file of the same name.
+  await page.waitForFunction(() => document.querySelector('.topbar h1')?.textContent === 'Plan');
+
+  await page.keyboard.press('Control+o');
+  await page.keyboard.type('Sprint notes');
+  await page.waitForSelector('.switcherItem.create');
+  assert.equal(await page.textContent('.switcherItem.create'), 'Create note “Sprint notes”');
+  await page.keyboard.press('Shift+Enter');
+  await page.waitForFunction(() => document.querySelector('.topbar h1')?.textContent === 'Sprint notes');
+  await editorFocused(page);
+  await page.keyboard.type('first line');
+  await cachedNote(page, 'Sprint notes', /^# Sprint notes\n\nfirst line$/);
+
+  await page.keyboard.press('Control+o');
+  await page.keyboard.type('Retro');
+  await page.click('.switcherItem.create');
+  await page.waitForFunction(() => document.querySelector('.topbar h1')?.textContent === 'Retro');
+  await cachedNote(page, 'Retro', /^# Retro\n\n$/);
+  await close();
+});
+
+test('Ctrl+N makes a note ready for typing; Ctrl+E switches editor and preview', async () => {
+  const { page, close } = await openApp({ mode: 'preview' });
+  await page.keyboard.press('Control+n');
+  await page.waitForFunction(() => document.querySelector('.topbar h1')?.textContent === 'New Note 5');
+  await editorFocused(page);
+  await page.keyboard.type('typed at once');
+  await cachedNote(page, 'New Note 5', /^# New Note 5\n\ntyped at once$/);
+
+  await page.keyboard.press('Control+e');
+  await page.waitForFunction(() => document.querySelector('article.preview p')?.textContent === 'typed at once');
+  await page.keyboard.press('Control+e');
+  await editorFocused(page);
+  await close();
+});
+
+test('Ctrl+B and Ctrl+I format the selection as the toolbar does', async () => {
+  const { page, close } = await openApp({ active: 'Backlog.md' });
+  await page.click('.cm-content .cm-line >> nth=0');
+  await page.keyboard.press('End');
+  await page.keyboard.press('Enter');
+  await page.keyboard.type('loud');
+  await page.keyboard.press('Shift+Home');
+  await page.keyboard.press('Control+b');
+  await page.keyboard.press('End');
+  await page.keyboard.type(' and ');
+  await page.keyboard.press('Control+i');
+  await page.keyboard.type('soft');
+  await cachedNote(page, 'Backlog', /^# Backlog\n\*\*loud\*\* and _soft_\n$/);
+  await close();
+});
+
+test('Alt+Left and Alt+Right go back and forward; opening a note after going back drops the forward list', async () => {
+  const { page, close } = await openApp();
+  await page.click('.noteItem[title="Plan.md"]');
+  await page.click('.noteItem[title="Backlog.md"]');
+  const expectTitle = (text) => page.waitForFunction((text) => document.querySelector('.topbar h1')?.textContent === text, text);
+  await page.keyboard.press('Alt+ArrowLeft');
+  await expectTitle('Plan');
+  await page.keyboard.press('Alt+ArrowLeft');
+  await expectTitle('Guide');
+  await page.keyboard.press('Alt+ArrowRight');
+  await expectTitle('Plan');
+  await page.click('.noteItem[title="Guide.md"]');
+  await expectTitle('Guide');
+  await page.keyboard.press('Alt+ArrowRight');
+  await page.keyboard.press('Alt+ArrowLeft');
+  await expectTitle('Plan');
+  await close();
+});
+
+test('window shortcuts leave an open dialog alone, and the settings list them', async () => {
+  const { page, close } = await openApp();
+  await page.click('button[title="Settings"]');
+  await page.waitForSelector('.settingsModal');
+  const rows = await page.$$eval('.shortcutRow kbd', (keys) => keys.map((key) => key.textContent));
+  assert.ok(rows.includes('Ctrl+O, Ctrl+P') && rows.includes('Ctrl+N') && rows.includes('Alt+Left, Alt+Right'), rows.join(' | '));
+  await page.keyboard.press('Control+n');
+  await page.keyboard.press('Control+o');
+  assert.equal(await page.$('.switcherModal'), null);
+  const count = await page.evaluate(() => JSON.parse(localStorage.getItem('velloran.notes')).length);
+  assert.equal(count, NOTES.length);
+  await close();
+});
+
+test('[[ offers note titles and headings and writes a well-formed link', async () => {
+  const { page, close } = await openApp({ active: 'Backlog.md' });
+  await page.click('.cm-content .cm-line >> nth=0');
+  await page.keyboard.press('End');
+  await page.keyboard.press('Enter');
+  await page.keyboard.type('See [[kick');
+  await page.waitForSelector('.cm-tooltip-autocomplete');
+  assert.equal(await page.textContent('.cm-tooltip-autocomplete li[aria-selected] .cm-completionLabel'), 'Kick review');
+  await completionSettles(page);
+  await page.keyboard.press('Enter');
+  await editorLine(page, 'See [[Kick review]]');
+  await page.keyboard.type(' and [[Plan#');
+  await page.waitForFunction(() =>
+    [...document.querySelectorAll('.cm-tooltip-autocomplete .cm-completionLabel')].map((l) => l.textContent).join('|') === 'Plan|Goals|Risks',
+  );
+  await page.keyboard.type('ri');
+  await page.waitForFunction(() => document.querySelector('.cm-tooltip-autocomplete li[aria-selected] .cm-completionLabel')?.textContent === 'Risks');
+  await completionSettles(page);
+  await page.keyboard.press('Enter');
+  await editorLine(page, 'See [[Kick review]] and [[Plan#Risks]]');
+  await page.keyboard.type('.');
+  await cachedNote(page, 'Backlog', /^# Backlog\nSee \[\[Kick review\]\] and \[\[Plan#Risks\]\]\.\n$/);
+  await close();
+});
+
+test('clicking a link to no note creates it and opens it, and the backlink shows at once', async () => {
+  const { page, errors, close } = await openApp({ mode: 'preview' });
+  await page.click('article.preview a:has-text("Kickoff meeting")');
+  await page.waitForFunction(() => document.querySelector('.topbar h1')?.textContent === 'Kickoff meeting');
+  await editorFocused(page);
+  assert.deepEqual(await page.$$eval('.pillButton', (pills) => pills.map((pill) => pill.textContent)), ['Guide']);
+  await cachedNote(page, 'Kickoff meeting', /^# Kickoff meeting\n\n$/);
+
+  // Ctrl+click on a link in the editor follows it too.
+  await page.click('.pillButton');
+  await page.waitForFunction(() => document.querySelector('.topbar h1')?.textContent === 'Guide');
+  await page.click('.cm-content span:has-text("Plan")', { modifiers: ['Control'] });
+  await page.waitForFunction(() => document.querySelector('.topbar h1')?.textContent === 'Plan');
+  assert.deepEqual(errors, []);
+  await close();
+});

@@ -1,0 +1,88 @@
+// Fuzzy matching of a typed query against a note's title or path: every query character must
+// appear in order; characters at word starts and runs of consecutive characters score higher.
+
+/** A match's score (higher is better) and the matched character positions, ascending. */
+export interface FuzzyMatch {
+  score: number;
+  positions: number[];
+}
+
+const MATCH = 1;
+const WORD_START = 8;
+const CONSECUTIVE = 5;
+const FIRST_CHARACTER = 6;
+const GAP_PENALTY = 0.1;
+const WHOLE_TEXT = 40;
+const PREFIX = 20;
+
+/** A letter (it has case) or an ASCII digit; cheap enough to ask for every character. */
+function isWordCharacter(ch: string): boolean {
+  const code = ch.charCodeAt(0);
+  if (code < 128) return (code >= 48 && code <= 57) || (code >= 65 && code <= 90) || (code >= 97 && code <= 122);
+  return ch.toLowerCase() !== ch.toUpperCase();
+}
+
+function isUpperCase(code: number, ch: string): boolean {
+  return code < 128 ? code >= 65 && code <= 90 : ch !== ch.toLowerCase();
+}
+
+function isWordStart(text: string, index: number): boolean {
+  if (index === 0) return true;
+  const before = text[index - 1];
+  if (!isWordCharacter(before)) return true;
+  // camelCase: an upper-case letter after a lower-case one starts a word.
+  const here = text[index];
+  return isUpperCase(here.charCodeAt(0), here) && !isUpperCase(before.charCodeAt(0), before) && !(before >= '0' && before <= '9');
+}
+
+/**
+ * Matches a lower-cased query against a text (given with its lower-cased copy). For each query
+ * character the next occurrence is taken, preferring a word start reachable before the next
+ * plain occurrence would leave too little text; null when the query is not a subsequence.
+ */
+export function fuzzyMatch(query: string, text: string, lower: string = text.toLowerCase()): FuzzyMatch | null {
+  if (query === '') return { score: 0, positions: [] };
+  if (query.length > lower.length) return null;
+  const positions: number[] = [];
+  let score = 0;
+  let from = 0;
+  for (let q = 0; q < query.length; q += 1) {
+    const ch = query[q];
+    const next = lower.indexOf(ch, from);
+    if (next < 0) return null;
+    let chosen = next;
+    // A later word start for this character wins over a plain mid-word hit, unless the
+    // plain hit continues the previous match; the rest of the query must still fit after it.
+    const continues = positions.length > 0 && next === positions[positions.length - 1] + 1;
+    if (!continues && !isWordStart(text, next)) {
+      for (let i = next + 1; i < lower.length; i += 1) {
+        if (lower[i] === ch && isWordStart(text, i) && isSubsequence(query, q + 1, lower, i + 1)) {
+          chosen = i;
+          break;
+        }
+      }
+    }
+    score += MATCH;
+    if (isWordStart(text, chosen)) score += WORD_START;
+    if (chosen === 0) score += FIRST_CHARACTER;
+    const previous = positions[positions.length - 1];
+    if (previous !== undefined && chosen === previous + 1) score += CONSECUTIVE;
+    else if (previous !== undefined) score -= GAP_PENALTY * (chosen - previous - 1);
+    positions.push(chosen);
+    from = chosen + 1;
+  }
+  if (lower === query) score += WHOLE_TEXT;
+  else if (lower.startsWith(query)) score += PREFIX;
+  return { score, positions };
+}
+
+/** Whether the query from `start` on appears in order in `lower` from `from` on. */
+export function isSubsequence(query: string, start: number, lower: string, from: number): boolean {
+  let at = from;
+  for (let q = start; q < query.length; q += 1) {
+    at = lower.indexOf(query[q], at);
+    if (at < 0) return false;
+    at += 1;
+  }
+  return true;
+}

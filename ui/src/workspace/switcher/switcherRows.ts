@@ -1,0 +1,28 @@
+// The quick switcher's rows for a query: the ranked notes, then "Create note" for a title
+// that no note has yet.
+
+import type { Note } from '../../graph';
+import { noteRankIndex, rankNotes, type RankedNote } from './noteRanking';
+
+export const SWITCHER_LIMIT = 50;
+
+export type SwitcherRow = { kind: 'note'; ranked: RankedNote } | { kind: 'create'; title: string };
+
+/** The rows for a query; the create row is offered when the trimmed query is no note's title. */
+export function switcherRows(notes: readonly Note[], query: string, recent: readonly string[]): SwitcherRow[] {
+  const rows: SwitcherRow[] = rankNotes(noteRankIndex(notes), query, recent, SWITCHER_LIMIT).map((ranked) => ({ kind: 'note', ranked }));
+  const title = query.trim();
+  if (title !== '' && !notes.some((note) => note.title === title)) rows.push({ kind: 'create', title });
+  return rows;
+}
+
+/** The label of the create row. */
+export function createRowLabel(title: string): string {
+  return `Create note “${title}”`;
+}
+
+/** The highlighted row after a move by `step`, wrapping around at both ends. */
+export function moveHighlight(current: number, step: number, count: number): number {
+  if (count === 0) return 0;
+  return (((current + step) % count) + count) % count;
+}

@@ -1,0 +1,96 @@
+import { describe, expect, it } from 'vitest';
+import type { Note } from '../../src/graph';
+import { fuzzyMatch } from '../../src/workspace/switcher/fuzzyMatch';
+import { highlightRuns, noteRankIndex, rankNotes } from '../../src/workspace/switcher/noteRanking';
+import { createRowLabel, moveHighlight, switcherRows } from '../../src/workspace/switcher/switcherRows';
+
+function note(path: string): Note {
+  const title = path.replace(/^.*\//, '').replace(/\.md$/, '');
+  return { id: path, title, path, content: '', updatedAt: '2024-05-01T10:00:00.000Z' };
+}
+
+const NOTES = [
+  'Kickoff.md',
+  'Weekly kick review.md',
+  'projects/Alpha launch.md',
+  'Backlog.md',
+  'Book list.md',
+  'archive/2023/Kickoff.md',
+  'Meeting notes.md',
+  'Mentoring.md',
+  'Zeta.md',
+  'Alpha.md',
+].map(note);
+
+const titles = (query: string, recent: string[] = [], notes = NOTES) =>
+  rankNotes(noteRankIndex(notes), query, recent, 50).map((ranked) => ranked.note.path);
+
+describe('fuzzy ranking', () => {
+  it.each([
+    // query, recently opened ids, the paths expected first, in order
+    // Equal titles: by path when neither was opened, the recently opened one first otherwise.
+    ['kick', [], ['archive/2023/Kickoff.md', 'Kickoff.md', 'Weekly kick review.md']],
+    ['kick', ['Kickoff.md'], ['Kickoff.md', 'archive/2023/Kickoff.md', 'Weekly kick review.md']],
+    ['alpha', [], ['Alpha.md', 'projects/Alpha launch.md']],
+    ['mn', [], ['Meeting notes.md', 'Mentoring.md']],
+    // Word starts beat letters inside a word.
+    ['bl', [], ['Book list.md', 'Backlog.md']],
+    ['proj alp', [], ['projects/Alpha launch.md']],
+    ['2023', [], ['archive/2023/Kickoff.md']],
+  ])('%s (recent %j) ranks %j first', (query, recent, expected) => {
+    expect(titles(query, recent).slice(0, expected.length)).toEqual(expected);
+  });
+
+  it('lists only notes whose title or path holds the query in order', () => {
+    expect(titles('zzz')).toEqual([]);
+    expect(titles('ztea')).toEqual([]);
+    expect(titles('zta')).toEqual(['Zeta.md']);
+  });
+
+  it('breaks equal scores by recency, then by title', () => {
+    const twins = ['b/Note.md', 'a/Note.md', 'c/Note.md'].map(note);
+    expect(titles('note', [], twins)).toEqual(['a/Note.md', 'b/Note.md', 'c/Note.md']);
+    expect(titles('note', ['c/Note.md'], twins)).toEqual(['c/Note.md', 'a/Note.md', 'b/Note.md']);
+  });
+
+  it('an empty query lists the recent notes first, then the others by title', () => {
+    expect(titles('', ['Zeta.md', 'Mentoring.md', 'gone.md']).slice(0, 4)).toEqual(['Zeta.md', 'Mentoring.md', 'Alpha.md', 'projects/Alpha launch.md']);
+    expect(titles('   ', []).length).toBe(NOTES.length);
+  });
+
+  it('marks word starts over earlier mid-word hits and reports the positions to highlight', () => {
+    expect(fuzzyMatch('mn', 'Meeting notes')!.positions).toEqual([0, 8]);
+    expect(fuzzyMatch('kr', 'Weekly kick review')!.positions).toEqual([7, 12]);
+    expect(fuzzyMatch('ab', 'ba')).toBeNull();
+    const [best] = rankNotes(noteRankIndex(NOTES), 'book', [], 1);
+    expect(highlightRuns(best.note.title, best.titlePositions)).toEqual([
+      { text: 'Book', matched: true },
+      { text: ' list', matched: false },
+    ]);
+  });
+
+  it('shows path positions when only the path matches', () => {
+    const [hit] = rankNotes(noteRankIndex(NOTES), 'archive', [], 1);
+    expect(hit.titlePositions).toEqual([]);
+    expect(hit.pathPositions).toEqual([0, 1, 2, 3, 4, 5, 6]);
+  });
+
+  it('reuses the index of an unchanged list and stops at the limit', () => {
+    expect(noteRankIndex(NOTES)).toBe(noteRankIndex(NOTES));
+    expect(rankNotes(noteRankIndex(NOTES), '', [], 3)).toHaveLength(3);
+  });
+});
+
+describe('switcher rows', () => {
+  it('ends with a create row for a title no note has, and not for an existing one', () => {
+    const rows = switcherRows(NOTES, '  Kick it ', []);
+    expect(rows.at(-1)).toEqual({ kind: 'create', title: 'Kick it' });
+    expect(createRowLabel('Kick it')).toBe('Create note “Kick it”');
+    expect(switcherRows(NOTES, 'Zeta', []).some((row) => row.kind === 'create')).toBe(false);
+    expect(switcherRows(NOTES, '', []).some((row) => row.kind === 'create')).toBe(false);
+  });
+
+  it('moves the highlight around both ends', () => {
+    expect([moveHighlight(0, -1, 3), moveHighlight(2, 1, 3), moveHighlight(1, 1, 3), moveHighlight(0, 1, 0)]).toEqual([2, 0, 2, 0]);
+  });
+});
