@@ -1,16 +1,9 @@
 // Seeded generators of a realistic vault and of a source graph of a chosen size.
 
-/** A small, fast, seeded generator of numbers in [0, 1). */
-export function seededRandom(seed) {
-  let state = seed >>> 0;
-  return () => {
-    state = (state + 0x6d2b79f5) >>> 0;
-    let t = state;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
-}
+import { importTypeScript } from '../lib/typescript.mjs';
+
+/** A small, fast, seeded generator of numbers in [0, 1): the one the 2D layout seeds with. */
+export const { seededRandom } = await importTypeScript('src/views/canvas/random.ts');
 
 const SYLLABLES = ['ka', 'lo', 'ren', 'vi', 'sta', 'mor', 'el', 'dan', 'ti', 'qua', 'bri', 'on', 'sel', 'ru', 'nex', 'pa'];
 const TYPES = ['decision', 'architecture', 'feature', 'artifact', 'meeting'];
