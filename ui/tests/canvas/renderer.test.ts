@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { GraphNetworkProps } from '../../src/views/canvas/props';
-import { drawScene, type DrawingContext } from '../../src/views/canvas/renderer';
+import { drawScene, MAX_EDGES_PER_STROKE, type DrawingContext } from '../../src/views/canvas/renderer';
 import { GraphScene } from '../../src/views/canvas/scene';
 import { graph } from '../graph/fixtures';
 import { ManualClock } from '../support/manualClock';
@@ -105,6 +105,18 @@ describe('drawing', () => {
       [2, false],
       [1, true],
       [1, false],
+    ]);
+  });
+
+  it('splits a long run of one style into strokes of at most MAX_EDGES_PER_STROKE edges', () => {
+    const spokes = Array.from({ length: 2 * MAX_EDGES_PER_STROKE + 3 }, (_, i) => `note:hub>note:n${i}|calls|inferred`).join(' ');
+    const scene = new GraphScene({ graph: graph(spokes) }, new ManualClock());
+    const { ctx, drawn } = recordingContext();
+    drawScene(ctx, scene, 1);
+    expect(drawn.lines.map((l) => [l.segments, l.dashed])).toEqual([
+      [MAX_EDGES_PER_STROKE, true],
+      [MAX_EDGES_PER_STROKE, true],
+      [3, true],
     ]);
   });
 

@@ -12,6 +12,12 @@ const DIMMED_LABEL_OPACITY = 0.4;
 const LABEL_GAP = 3;
 const DASH = [4, 3];
 const SOLID: number[] = [];
+/**
+ * Edges one stroke holds at most. A software rasteriser strokes a path as one shape, so a run of
+ * thousands of long, crossing, dashed or wider-than-hairline lines costs far more than the same
+ * lines in short runs (measured: one stroke of 4,500 dashed edges took hundreds of milliseconds).
+ */
+export const MAX_EDGES_PER_STROKE = 16;
 
 /** The part of a canvas context the renderer uses (a fake one serves in tests). */
 export type DrawingContext = Pick<
@@ -78,6 +84,7 @@ function drawEdges(ctx: DrawingContext, scene: GraphScene, focus: number): void 
   const selectedEdge = scene.props.selectedEdgeId;
   // Consecutive edges of one style share a path and a single stroke; the model order is kept.
   let open = '';
+  let inRun = 0;
   for (let e = 0; e < m.edgeCount; e += 1) {
     const a = m.edgeSource[e];
     const b = m.edgeTarget[e];
@@ -99,7 +106,13 @@ function drawEdges(ctx: DrawingContext, scene: GraphScene, focus: number): void 
       ctx.globalAlpha = alpha;
       ctx.setLineDash(extracted ? SOLID : DASH);
       ctx.beginPath();
+      inRun = 0;
+    } else if (inRun === MAX_EDGES_PER_STROKE) {
+      ctx.stroke();
+      ctx.beginPath();
+      inRun = 0;
     }
+    inRun += 1;
     ctx.moveTo(m.x[a] * view.k + view.x, m.y[a] * view.k + view.y);
     ctx.lineTo(m.x[b] * view.k + view.x, m.y[b] * view.k + view.y);
   }
