@@ -183,9 +183,11 @@ test(`none of ${VECTORS.length} injection vectors runs script in the preview`, a
   const failures = [];
   for (const vector of VECTORS) {
     await showNote(page, vector);
+    // The markup is read before everything is clicked: a click on a wikilink opens (or creates)
+    // its note in the editor, and the article is gone afterwards.
+    const markup = await dangerousMarkup(page);
     await provoke(page);
     const ran = await page.evaluate(() => window.__xssRan ?? null);
-    const markup = await dangerousMarkup(page);
     if (ran !== null || markup.length > 0 || page.url() !== appUrl) {
       failures.push({ vector, ran, markup, url: page.url() });
     }
