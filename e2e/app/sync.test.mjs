@@ -50,6 +50,9 @@ before(async () => {
   const seed = cloneAs('seed');
   fs.writeFileSync(path.join(seed, 'Welcome.md'), '# Welcome\n\nThe first line.\n');
   fs.writeFileSync(path.join(seed, 'Plan.md'), '# Plan\n\nShip it.\n');
+  // The graph artifact the app keeps in .velloran/ is written whenever it likes; ignoring it
+  // keeps the counted changes to the ones each test makes.
+  fs.writeFileSync(path.join(seed, '.gitignore'), '.velloran/\n');
   git(seed, 'add', '-A');
   git(seed, 'commit', '-q', '-m', 'Seed');
   git(seed, 'push', '-q', '-u', 'origin', 'main');
