@@ -72,6 +72,8 @@ test('the quick switcher opens with Ctrl+O and Ctrl+P, finds by title and path, 
   await page.keyboard.press('ArrowDown');
   await page.keyboard.press('Enter');
   await page.waitForFunction(() => document.querySelector('.topbar h1')?.textContent === 'Guide');
+  // Window shortcuts wait until no dialog is left on the page.
+  await page.waitForSelector('.switcherModal', { state: 'detached' });
 
   // A path part finds the notes in that folder.
   await page.keyboard.press('Control+o');
