@@ -142,7 +142,8 @@ test('opening a vault lists its notes with every folder collapsed and retitles t
   // A first run without a vault shows the setup wizard; opening a vault is its first step.
   await session.waitFor('return document.querySelector(".setupWizardModal") !== null');
   await click('.setupWizardModal .primaryButton');
-  await waitForRow('Home.md');
+  // The first-start notes also hold a Home.md: a row only the vault has says its listing is in.
+  await waitForRow('Plan.md');
   assert.deepEqual(await rows(), ['empty/', 'projects/', 'Home.md', 'Plan.md']);
   // The first note of the listing is active, even inside a collapsed folder.
   assert.equal(await activeTitle(), 'Alpha');
