@@ -95,8 +95,8 @@ test('the quick switcher creates a note with Shift+Enter or its last row', async
 
   await page.keyboard.press('Control+o');
   await page.keyboard.type('Sprint notes');
-  await page.waitForSelector('.switcherItem.create');
-  assert.equal(await page.textContent('.switcherItem.create'), 'Create note “Sprint notes”');
+  // The row follows each key, so wait for the whole title rather than read the row mid-typing.
+  await page.waitForFunction(() => document.querySelector('.switcherItem.create')?.textContent === 'Create note “Sprint notes”');
   await page.keyboard.press('Shift+Enter');
   await page.waitForFunction(() => document.querySelector('.topbar h1')?.textContent === 'Sprint notes');
   await editorFocused(page);
