@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { GraphNetworkProps } from '../../src/views/canvas/props';
-import { drawScene, MAX_EDGES_PER_STROKE, type DrawingContext } from '../../src/views/canvas/renderer';
+import { drawScene, MAX_EDGES_PER_STROKE, type DrawingContext, type DrawQuality } from '../../src/views/canvas/renderer';
 import { GraphScene } from '../../src/views/canvas/scene';
 import { graph } from '../graph/fixtures';
 import { ManualClock } from '../support/manualClock';
@@ -69,7 +69,7 @@ function recordingContext() {
 }
 
 /** a → b (extracted), b → c (inferred), d alone; at fixed points, scale 1, origin at (0, 0). */
-function draw(props: Partial<GraphNetworkProps> = {}, ratio = 1) {
+function draw(props: Partial<GraphNetworkProps> = {}, ratio = 1, quality: DrawQuality = 'exact') {
   const scene = new GraphScene(
     { graph: graph('note:a>note:b note:b>note:c|calls|inferred', ['note:a', 'note:b', 'note:c', 'note:dee']), ...props },
     new ManualClock(),
@@ -79,7 +79,7 @@ function draw(props: Partial<GraphNetworkProps> = {}, ratio = 1) {
   scene.model.y.set([0, 0, 0, 100]);
   scene.view = { x: 0, y: 0, k: 1 };
   const { ctx, drawn } = recordingContext();
-  drawScene(ctx, scene, ratio);
+  drawScene(ctx, scene, ratio, quality);
   return drawn;
 }
 
@@ -152,5 +152,40 @@ describe('drawing', () => {
     ]);
     const b = drawn.circles[1];
     expect([drawn.labels[1].x, drawn.labels[1].y]).toEqual([b.x, b.y + b.r + 3]);
+  });
+
+  describe('a moving frame (draft)', () => {
+    it('strokes plain edges as solid one-pixel hairlines whose opacity carries their width, in long runs', () => {
+      const drawn = draw({}, 2, 'draft');
+      expect(drawn.lines).toEqual([
+        { segments: 1, colour: '#94a0b5', width: 0.5, alpha: 1, dashed: false },
+        { segments: 1, colour: '#94a0b5', width: 0.5, alpha: 0.56, dashed: false },
+      ]);
+      const spokes = Array.from({ length: 3 * MAX_EDGES_PER_STROKE }, (_, i) => `note:hub>note:n${i}|calls|inferred`).join(' ');
+      const scene = new GraphScene({ graph: graph(spokes) }, new ManualClock());
+      const { ctx, drawn: many } = recordingContext();
+      drawScene(ctx, scene, 1, 'draft');
+      expect(many.lines.map((l) => l.segments)).toEqual([3 * MAX_EDGES_PER_STROKE]);
+    });
+
+    it('keeps the selected, highlighted and focus edges as styled', () => {
+      const drawn = draw({ selectedEdgeId: 'edge:note:a:links_to:note:b', highlightedEdgeIds: new Set(['edge:note:b:calls:note:c']) }, 1, 'draft');
+      expect(drawn.lines.map((l) => [l.colour, l.width, l.alpha, l.dashed])).toEqual([
+        ['#50d2bd', 3, 0.95, false],
+        ['#ffffff', 2.6, 0.95, true],
+      ]);
+    });
+
+    it('paints an opaque node outline as a ring of two discs, and a dimmed node as styled', () => {
+      const drawn = draw({ selectedNodeId: 'note:a' }, 1, 'draft');
+      const [outer, inner] = drawn.circles;
+      expect([outer.fill, inner.fill, outer.outline, inner.outline]).toEqual(['#50d2bd', '#4E79A7', '', '']);
+      expect([outer.r - inner.r, (outer.r + inner.r) / 2]).toEqual([3, draw({ selectedNodeId: 'note:a' }).circles[0].r]);
+      // b is a neighbour of the focus (opaque, two discs); c and dee are dimmed: one disc with its outline stroked.
+      expect(drawn.circles.slice(4).map((c) => [c.alpha, c.outline])).toEqual([
+        [0.25, '#0a0e16'],
+        [0.25, '#0a0e16'],
+      ]);
+    });
   });
 });

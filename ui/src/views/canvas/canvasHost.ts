@@ -7,6 +7,8 @@ import { drawScene } from './renderer';
 import { GraphScene, type Tooltip } from './scene';
 
 const MAX_PIXEL_RATIO = 2;
+/** How long after the last input the picture counts as still, and is drawn exactly once more. */
+const SETTLE_MS = 200;
 
 export interface CanvasHostElements {
   container: HTMLElement;
@@ -27,6 +29,9 @@ export class CanvasGraphHost {
   private frame = 0;
   /** Set by every input that can change the picture; a sleeping layout is drawn again only then. */
   private stale = true;
+  private lastInput = Number.NEGATIVE_INFINITY;
+  /** False while the last picture drawn was a draft, so the first still frame draws it exactly. */
+  private exactShown = true;
   private shownCursor = '';
   private shownTooltip: Tooltip | null | undefined = undefined;
   private readonly observer: ResizeObserver | null;
@@ -35,7 +40,7 @@ export class CanvasGraphHost {
   constructor(
     private readonly elements: CanvasHostElements,
     props: GraphNetworkProps,
-    clock: Clock = systemClock,
+    private readonly clock: Clock = systemClock,
   ) {
     this.scene = new GraphScene(props, clock);
     this.context = elements.canvas.getContext('2d');
@@ -73,12 +78,17 @@ export class CanvasGraphHost {
 
   private readonly markStale = (): void => {
     this.stale = true;
+    this.lastInput = this.clock.now();
   };
 
   private readonly onFrame = (): void => {
     this.frame = requestAnimationFrame(this.onFrame);
     const ticked = this.scene.step();
-    if (this.context && (ticked || this.stale)) drawScene(this.context, this.scene, this.ratio);
+    const moving = ticked || this.clock.now() - this.lastInput < SETTLE_MS;
+    if (this.context && (ticked || this.stale || (!moving && !this.exactShown))) {
+      drawScene(this.context, this.scene, this.ratio, moving ? 'draft' : 'exact');
+      this.exactShown = !moving;
+    }
     this.stale = false;
     this.showPointerState();
   };

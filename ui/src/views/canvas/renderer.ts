@@ -18,6 +18,16 @@ const SOLID: number[] = [];
  * lines in short runs (measured: one stroke of 4,500 dashed edges took hundreds of milliseconds).
  */
 export const MAX_EDGES_PER_STROKE = 16;
+/** Hairlines have a fast path in every rasteriser, so a moving frame strokes them in long runs. */
+export const MAX_DRAFT_EDGES_PER_STROKE = 1024;
+
+/**
+ * `exact` draws every edge and outline as styled; `draft` serves frames in which the picture moves
+ * (a running layout, a drag, a pan): plain edges become solid one-pixel hairlines whose opacity
+ * carries their width, and node outlines are filled rings. Small differences that no eye catches in
+ * motion buy a frame that fits the display's refresh; the first still frame is exact again.
+ */
+export type DrawQuality = 'exact' | 'draft';
 
 /** The part of a canvas context the renderer uses (a fake one serves in tests). */
 export type DrawingContext = Pick<
@@ -50,13 +60,13 @@ const HIGHLIGHTED = 4;
 const FOCUS = 8;
 const NEIGHBOUR = 16;
 
-export function drawScene(ctx: DrawingContext, scene: GraphScene, ratio: number): void {
+export function drawScene(ctx: DrawingContext, scene: GraphScene, ratio: number, quality: DrawQuality = 'exact'): void {
   ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
   ctx.clearRect(0, 0, scene.width, scene.height);
   const roles = nodeRoles(scene);
   const focus = scene.focus();
-  drawEdges(ctx, scene, focus);
-  drawNodes(ctx, scene, roles, focus >= 0);
+  drawEdges(ctx, scene, focus, quality === 'draft' ? ratio : 0);
+  drawNodes(ctx, scene, roles, focus >= 0, quality === 'draft');
   if (scene.props.showLabels) drawLabels(ctx, scene, roles, focus >= 0);
   ctx.globalAlpha = 1;
   ctx.setLineDash(SOLID);
@@ -79,9 +89,11 @@ function nodeRoles(scene: GraphScene): Uint8Array {
   return roles;
 }
 
-function drawEdges(ctx: DrawingContext, scene: GraphScene, focus: number): void {
+/** Strokes the edges; a non-zero `draftRatio` (the device pixel ratio) draws plain edges as hairlines. */
+function drawEdges(ctx: DrawingContext, scene: GraphScene, focus: number, draftRatio: number): void {
   const { model: m, view } = scene;
   const selectedEdge = scene.props.selectedEdgeId;
+  const runLimit = draftRatio > 0 ? MAX_DRAFT_EDGES_PER_STROKE : MAX_EDGES_PER_STROKE;
   // Consecutive edges of one style share a path and a single stroke; the model order is kept.
   let open = '';
   let inRun = 0;
@@ -94,20 +106,22 @@ function drawEdges(ctx: DrawingContext, scene: GraphScene, focus: number): void 
     let colour: string = COLOURS.muted;
     let width = extracted ? 1.4 : 1;
     let alpha = focus >= 0 ? (atFocus ? 0.9 : 0.12) : extracted ? 0.5 : 0.28;
+    let dashed = !extracted;
     if (selectedEdge && id === selectedEdge) [colour, width, alpha] = [COLOURS.accent, 3, 0.95];
     else if (scene.highlightedEdges.has(id)) [colour, width, alpha] = [COLOURS.white, 2.6, 0.95];
     else if (atFocus) [colour, width] = [COLOURS.accent, 1.8];
-    const style = `${colour} ${width} ${alpha} ${extracted}`;
+    else if (draftRatio > 0) [width, alpha, dashed] = [1 / draftRatio, Math.min(1, alpha * width * draftRatio), false];
+    const style = `${colour} ${width} ${alpha} ${dashed}`;
     if (style !== open) {
       if (open) ctx.stroke();
       open = style;
       ctx.strokeStyle = colour;
       ctx.lineWidth = width;
       ctx.globalAlpha = alpha;
-      ctx.setLineDash(extracted ? SOLID : DASH);
+      ctx.setLineDash(dashed ? DASH : SOLID);
       ctx.beginPath();
       inRun = 0;
-    } else if (inRun === MAX_EDGES_PER_STROKE) {
+    } else if (inRun === runLimit) {
       ctx.stroke();
       ctx.beginPath();
       inRun = 0;
@@ -123,21 +137,40 @@ function isDimmed(role: number, hasFocus: boolean): boolean {
   return hasFocus && (role & (FOCUS | NEIGHBOUR | HIGHLIGHTED | SELECTED)) === 0;
 }
 
-function drawNodes(ctx: DrawingContext, scene: GraphScene, roles: Uint8Array, hasFocus: boolean): void {
+function drawNodes(ctx: DrawingContext, scene: GraphScene, roles: Uint8Array, hasFocus: boolean, draft: boolean): void {
   const { model: m, view } = scene;
   ctx.setLineDash(SOLID);
   for (let i = 0; i < m.count; i += 1) {
     const role = roles[i];
-    ctx.globalAlpha = isDimmed(role, hasFocus) ? DIMMED_NODE_OPACITY : 1;
-    ctx.beginPath();
-    ctx.arc(m.x[i] * view.k + view.x, m.y[i] * view.k + view.y, screenRadius(m.radius[i], view.k), 0, Math.PI * 2);
-    ctx.fillStyle = role & HIGHLIGHTED ? COLOURS.white : paletteColour(m.colour[i]);
-    ctx.fill();
-    if (role & SELECTED) [ctx.strokeStyle, ctx.lineWidth] = [COLOURS.accent, 3];
-    else if (role & (ACTIVE | HIGHLIGHTED | FOCUS)) [ctx.strokeStyle, ctx.lineWidth] = [COLOURS.white, 2.5];
-    else [ctx.strokeStyle, ctx.lineWidth] = [COLOURS.dark, 1.4];
+    const x = m.x[i] * view.k + view.x;
+    const y = m.y[i] * view.k + view.y;
+    const r = screenRadius(m.radius[i], view.k);
+    const dimmed = isDimmed(role, hasFocus);
+    ctx.globalAlpha = dimmed ? DIMMED_NODE_OPACITY : 1;
+    const fill = role & HIGHLIGHTED ? COLOURS.white : paletteColour(m.colour[i]);
+    let [outline, outlineWidth]: [string, number] = [COLOURS.dark, 1.4];
+    if (role & SELECTED) [outline, outlineWidth] = [COLOURS.accent, 3];
+    else if (role & (ACTIVE | HIGHLIGHTED | FOCUS)) [outline, outlineWidth] = [COLOURS.white, 2.5];
+    if (draft && !dimmed && outlineWidth < r) {
+      // An outline centred on the circle's edge covers the ring from r - w/2 to r + w/2: a disc
+      // in the outline colour under a smaller disc in the fill colour paints the same opaque
+      // pixels, and filling is far cheaper than stroking a curve.
+      disc(ctx, x, y, r + outlineWidth / 2, outline);
+      disc(ctx, x, y, r - outlineWidth / 2, fill);
+      continue;
+    }
+    disc(ctx, x, y, r, fill);
+    ctx.strokeStyle = outline;
+    ctx.lineWidth = outlineWidth;
     ctx.stroke();
   }
+}
+
+function disc(ctx: DrawingContext, x: number, y: number, r: number, colour: string): void {
+  ctx.beginPath();
+  ctx.arc(x, y, r, 0, Math.PI * 2);
+  ctx.fillStyle = colour;
+  ctx.fill();
 }
 
 function drawLabels(ctx: DrawingContext, scene: GraphScene, roles: Uint8Array, hasFocus: boolean): void {
