@@ -4,13 +4,14 @@
 //     after it sleeps, against an empty page's frame loop in the same browser;
 //   time from "Open graph" to the first drawn frame at 5,000 notes, the 3D view (WebGL through
 //     SwiftShader) against the 2D engine, and the 3D view's frame intervals.
-// Usage: node bench/graph-panel/graph-panel-bench.mjs [--small 1500] [--large 5000] [--frames 120]
+// Usage: node bench/graph-panel/graph-panel-bench.mjs [--small 1500] [--large 5000] [--frames 120] [--frames3d 12]
+//   (software WebGL draws a 5,000-node 3D frame in seconds, so the 3D view gets fewer frames)
 //   $VELLORAN_UI_DIST (else build/ui-dist): the built UI.
 import { launchChromium, serveFolder } from '../../e2e/lib/browser.mjs';
 import { parseOptions } from '../lib/options.mjs';
 import { quantile } from '../lib/statistics.mjs';
 
-const options = parseOptions(process.argv.slice(2), { small: 1500, large: 5000, frames: 120 });
+const options = parseOptions(process.argv.slice(2), { small: 1500, large: 5000, frames: 120, frames3d: 12 });
 
 /** `count` notes, each linking to up to two earlier ones chosen with a seeded generator (a few hubs emerge). */
 function seededNotes(count) {
@@ -120,13 +121,13 @@ try {
   await large2d.close();
   const large3d = await appPage(browser, server.url, seededNotes(options.large), 'force3d');
   const first3d = await large3d.evaluate(openUntilDrawn);
-  const frames3d = await large3d.evaluate(frameIntervals, options.frames);
+  const frames3d = await large3d.evaluate(frameIntervals, options.frames3d);
   await large3d.close();
 
   console.log(`\n"Open graph" to first drawn frame, ${options.large.toLocaleString('en-US')} notes`);
   console.log(`  2D engine (peer)   ${ms(first2d).padStart(12)}`);
   console.log(`  3D view            ${ms(first3d).padStart(12)}   ratio 3D / 2D: ${(first3d / first2d).toFixed(2)}`);
-  console.log(row('3D view frames', frames3d));
+  console.log(row(`3D view, ${options.frames3d} frames`, frames3d));
   console.log(`  ratio 3D frame p95 / peer: ${(p95(frames3d) / p95(peer)).toFixed(2)}`);
 } finally {
   await browser.close();

@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "shell/app.h"
+#include "shell/renderer_choice.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--automation") == 0) options.automation = true;
   }
+  velloran::shell::choose_web_renderer();
   try {
     if (!gtk_init_check(nullptr, nullptr)) fatal("cannot open display");
     velloran::shell::App app(options);
