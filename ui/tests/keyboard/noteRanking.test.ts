@@ -26,6 +26,15 @@ const titles = (query: string, recent: string[] = [], notes = NOTES) =>
   rankNotes(noteRankIndex(notes), query, recent, 50).map((ranked) => ranked.note.path);
 
 describe('fuzzy ranking', () => {
+  it('answers each key of a query typed, erased and retyped as a fresh index would', () => {
+    const typed = ['k', 'ki', 'kic', 'kick', 'ki', 'kir', 'k', 'kv', 'kvw', '', 'm', 'mn', 'men', 'a', 'al', 'alp', 'alpha'];
+    const shared = noteRankIndex([...NOTES]);
+    for (const query of typed) {
+      const fresh = noteRankIndex([...NOTES]);
+      expect(rankNotes(shared, query, [], 50), query).toEqual(rankNotes(fresh, query, [], 50));
+    }
+  });
+
   it.each([
     // query, recently opened ids, the paths expected first, in order
     // Equal titles: by path when neither was opened, the recently opened one first otherwise.

@@ -10,6 +10,8 @@ interface IndexedNote {
   note: Note;
   titleLower: string;
   pathLower: string;
+  /** The note's place in title order (then path order): ties are broken by this number. */
+  order: number;
 }
 
 /** The notes prepared for ranking, and their order by title for an empty query. */
@@ -18,6 +20,12 @@ export interface NoteRankIndex {
   readonly entries: readonly IndexedNote[];
   readonly byTitle: readonly IndexedNote[];
   readonly byId: ReadonlyMap<string, Note>;
+  /**
+   * The notes the last query matched. A query typed one key further can only match among
+   * them (every match keeps its characters in order), so each key searches what the key
+   * before it left instead of the whole vault.
+   */
+  lastMatch: { needle: string; entries: readonly IndexedNote[] } | null;
 }
 
 export interface RankedNote {
@@ -38,9 +46,10 @@ const indexCache = new WeakMap<readonly Note[], NoteRankIndex>();
 export function noteRankIndex(notes: readonly Note[]): NoteRankIndex {
   let index = indexCache.get(notes);
   if (!index) {
-    const entries = notes.map((note) => ({ note, titleLower: note.title.toLowerCase(), pathLower: note.path.toLowerCase() }));
+    const entries = notes.map((note) => ({ note, titleLower: note.title.toLowerCase(), pathLower: note.path.toLowerCase(), order: 0 }));
     const byTitle = [...entries].sort((a, b) => compareText(a.note.title, b.note.title) || compareText(a.note.path, b.note.path));
-    index = { notes, entries, byTitle, byId: new Map(notes.map((note) => [note.id, note])) };
+    byTitle.forEach((entry, position) => (entry.order = position));
+    index = { notes, entries, byTitle, byId: new Map(notes.map((note) => [note.id, note])), lastMatch: null };
     indexCache.set(notes, index);
   }
   return index;
@@ -58,23 +67,20 @@ export function rankNotes(index: NoteRankIndex, query: string, recent: readonly 
   const needle = query.toLowerCase().replace(/\s+/g, '');
   if (needle === '') return emptyQueryList(index, recent, limit);
   const hits: { entry: IndexedNote; score: number }[] = [];
-  for (const entry of index.entries) {
+  const last = index.lastMatch;
+  const candidates = last && needle.startsWith(last.needle) ? last.entries : index.entries;
+  for (const entry of candidates) {
     const score = bestScore(needle, entry);
     if (score !== null) hits.push({ entry, score });
   }
+  index.lastMatch = { needle, entries: hits.map((hit) => hit.entry) };
   const rank = (id: string) => recency.get(id) ?? Number.MAX_SAFE_INTEGER;
-  // Ordered by score alone first (cheap); only the hits that can reach the list are then
-  // ordered fully, since comparing texts the locale's way costs far more than numbers.
+  // Ordered by score alone first; only the hits that can reach the list are then ordered
+  // fully. Title order was settled once for the index, so ties compare numbers, not texts.
   hits.sort((a, b) => b.score - a.score);
   const lowest = hits[Math.min(limit, hits.length) - 1]?.score ?? 0;
   const contenders = hits.filter((hit) => hit.score >= lowest);
-  contenders.sort(
-    (a, b) =>
-      b.score - a.score ||
-      rank(a.entry.note.id) - rank(b.entry.note.id) ||
-      compareText(a.entry.note.title, b.entry.note.title) ||
-      compareText(a.entry.note.path, b.entry.note.path),
-  );
+  contenders.sort((a, b) => b.score - a.score || rank(a.entry.note.id) - rank(b.entry.note.id) || a.entry.order - b.entry.order);
   return contenders.slice(0, limit).map(({ entry, score }) => withPositions(needle, entry, score));
 }
 
