@@ -8,13 +8,6 @@ namespace velloran::git {
 
 namespace {
 
-std::string replace_all(std::string text, std::string_view from, std::string_view to) {
-  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-    text.replace(at, from.size(), to);
-  }
-  return text;
-}
-
 /// An unsigned decimal number, with at most one leading "+", filling the whole piece.
 std::optional<std::size_t> parse_count(std::string_view piece) {
   if (piece.starts_with('+')) piece.remove_prefix(1);
@@ -55,26 +48,101 @@ std::vector<std::string_view> listing_lines(std::string_view listing) {
   return lines;
 }
 
-bool is_untracked(std::string_view line) { return line.starts_with("??"); }
+namespace {
 
-std::optional<StatusEntry> parse_entry(std::string_view line) {
-  if (line.size() < 4) return std::nullopt;
+/// What follows the first `fields` space-separated fields of a v2 entry line, or nothing.
+std::optional<std::string_view> after_fields(std::string_view line, std::size_t fields) {
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < fields; ++i) {
+    at = line.find(' ', at);
+    if (at == std::string_view::npos) return std::nullopt;
+    ++at;
+  }
+  return line.substr(at);
+}
+
+/// The v2 status characters in v1's form: an unchanged side is a space, not a dot.
+std::string v1_code(std::string_view xy) {
+  std::string code(xy.substr(0, 2));
+  for (char& c : code) {
+    if (c == '.') c = ' ';
+  }
+  return code;
+}
+
+std::optional<StatusEntry> parse_v2_entry(std::string_view line) {
+  if (line.size() < 4 || line[1] != ' ') return std::nullopt;
   StatusEntry entry;
-  entry.code = std::string(line.substr(0, 2));
-  // Porcelain v1 renames read "R  old -> new"; the arrow is shown as a real one.
-  entry.path = replace_all(strip_white_space(line.substr(3), Trim::Both), " -> ", " \u2192 ");
-  // Unmerged states in porcelain v1: either side U, or both added / both deleted.
-  entry.unmerged = line[0] == 'U' || line[1] == 'U' || entry.code == "AA" || entry.code == "DD";
+  std::optional<std::string_view> path;
+  switch (line[0]) {
+    case '?':
+      entry.code = "??";
+      path = line.substr(2);
+      break;
+    case '1':
+      path = after_fields(line, 8);
+      break;
+    case '2':
+      path = after_fields(line, 9);
+      break;
+    case 'u':
+      path = after_fields(line, 10);
+      entry.unmerged = true;
+      break;
+    default:
+      return std::nullopt;  // "!" (ignored files) and anything newer
+  }
+  if (!path) return std::nullopt;
+  if (entry.code.empty()) entry.code = v1_code(line.substr(2, 2));
+  std::string_view shown = *path;
+  if (line[0] == '2') {
+    // A rename reads "new<TAB>old"; the list shows "old → new", as v1's "old -> new" reads.
+    const std::size_t tab = shown.find('\t');
+    if (tab == std::string_view::npos) return std::nullopt;
+    entry.path = strip_white_space(shown.substr(tab + 1), Trim::Both) + " \u2192 " + strip_white_space(shown.substr(0, tab), Trim::Both);
+  } else {
+    entry.path = strip_white_space(shown, Trim::Both);
+  }
   return entry;
 }
 
-std::optional<AheadBehind> parse_ahead_behind(std::string_view text) {
-  const std::vector<std::string_view> pieces = first_pieces(text, 2);
-  if (pieces.size() < 2) return std::nullopt;
-  const std::optional<std::size_t> ahead = parse_count(pieces[0]);
-  const std::optional<std::size_t> behind = parse_count(pieces[1]);
-  if (!ahead || !behind) return std::nullopt;
-  return AheadBehind{*ahead, *behind};
+}  // namespace
+
+StatusReport parse_status_report(std::string_view listing) {
+  StatusReport report;
+  std::optional<std::string> upstream;
+  bool counted = false;
+  bool born = true;
+  for (std::string_view line : listing_lines(listing)) {
+    if (line.starts_with("# branch.oid ")) {
+      const std::string_view oid = line.substr(13);
+      born = oid != "(initial)";
+      if (born) report.head = std::string(oid);
+    } else if (line.starts_with("# branch.head ")) {
+      const std::string_view name = line.substr(14);
+      report.branch = name == "(detached)" ? std::string("HEAD") : std::string(name);
+    } else if (line.starts_with("# branch.upstream ")) {
+      upstream = std::string(line.substr(18));
+    } else if (line.starts_with("# branch.ab ")) {
+      // "+<ahead> -<behind>"
+      const std::vector<std::string_view> pieces = first_pieces(line.substr(12), 2);
+      const std::optional<std::size_t> ahead = pieces.size() == 2 ? parse_count(pieces[0]) : std::nullopt;
+      const std::optional<std::size_t> behind =
+          pieces.size() == 2 && pieces[1].starts_with('-') ? parse_count(pieces[1].substr(1)) : std::nullopt;
+      if (ahead && behind) {
+        report.ahead_behind = {*ahead, *behind};
+        counted = true;
+      }
+    } else if (std::optional<StatusEntry> entry = parse_v2_entry(line)) {
+      if (entry->code == "??") ++report.untracked;
+      report.entries.push_back(std::move(*entry));
+    }
+  }
+  // Before the first commit HEAD names no commit, so there is no branch to name either.
+  if (!born) report.branch.reset();
+  // An upstream whose branch is gone cannot be counted against: it reads as none.
+  if (counted) report.upstream = std::move(upstream);
+  return report;
 }
 
 }  // namespace velloran::git

@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <future>
+#include <optional>
+
 #include "git/porcelain.h"
 #include "git/runner.h"
 
@@ -18,13 +21,16 @@ std::optional<std::string> output_or_none(Result<std::string> run) {
 
 Json nullable(const std::optional<std::string>& text) { return text ? Json(*text) : Json(nullptr); }
 
-/// The source record together with the porcelain listing it counted, so the
-/// vault reading can list the entries without asking git a second time.
+/// The source record together with the entries it counted and what the same
+/// status run said about the upstream, so the vault reading asks git once.
 struct SourceReading {
   SourceGitStatus status;
-  std::string listing;
+  StatusReport report;
 };
 
+/// One status run with its branch headers stands for the branch, head,
+/// upstream and entry readings: on a big work tree each extra git process
+/// costs as much as a small status.
 SourceReading read_source(const std::string& folder) {
   SourceReading reading;
   Result<std::string> top = run_git(folder, {"rev-parse", "--show-toplevel"});
@@ -32,24 +38,22 @@ SourceReading read_source(const std::string& folder) {
   SourceGitStatus& status = reading.status;
   status.is_repo = true;
   status.root = std::move(top).value();
-  status.branch = output_or_none(run_git(folder, {"rev-parse", "--abbrev-ref", "HEAD"}));
-  status.head = output_or_none(run_git(folder, {"rev-parse", "HEAD"}));
   // Only trailing space goes: the first entry's leading space is part of its status code.
-  reading.listing = output_or_none(run_git(folder, {"status", "--porcelain=v1"}, Trim::TrailingOnly)).value_or("");
-  for (std::string_view line : listing_lines(reading.listing)) {
-    ++status.changed_count;
-    if (is_untracked(line)) ++status.untracked_count;
-  }
+  const std::string listing =
+      output_or_none(run_git(folder, {"status", "--porcelain=v2", "--branch"}, Trim::TrailingOnly)).value_or("");
+  reading.report = parse_status_report(listing);
+  status.branch = reading.report.branch;
+  status.head = reading.report.head;
+  status.changed_count = reading.report.entries.size();
+  status.untracked_count = reading.report.untracked;
   return reading;
 }
 
-/// Fills the entry lists from the porcelain listing.
-void list_entries(const std::string& listing, VaultGitStatus& status) {
-  for (std::string_view line : listing_lines(listing)) {
-    std::optional<StatusEntry> entry = parse_entry(line);
-    if (!entry) continue;
-    if (entry->unmerged) status.conflict_files.push_back(entry->path);
-    if (status.changed_files.size() < kChangedFilesShown) status.changed_files.push_back(entry->display());
+/// Fills the entry lists from the status entries.
+void list_entries(const std::vector<StatusEntry>& entries, VaultGitStatus& status) {
+  for (const StatusEntry& entry : entries) {
+    if (entry.unmerged) status.conflict_files.push_back(entry.path);
+    if (status.changed_files.size() < kChangedFilesShown) status.changed_files.push_back(entry.display());
   }
 }
 
@@ -102,25 +106,26 @@ std::string VaultGitStatus::summary() const {
 }
 
 VaultGitStatus vault_status(const std::string& top) {
+  // The two small readings run beside the status, which on a big work tree
+  // takes far longer than both together.
+  std::future<std::optional<std::string>> remote =
+      std::async(std::launch::async, [&top] { return output_or_none(run_git(top, {"remote"})); });
+  // A merge whose conflicts are all resolved and staged has no unmerged entry
+  // left, but it is still unfinished until it is committed.
+  std::future<bool> merging =
+      std::async(std::launch::async, [&top] { return run_git(top, {"rev-parse", "--verify", "MERGE_HEAD"}).ok(); });
   VaultGitStatus status;
   SourceReading reading = read_source(top);
   status.source = std::move(reading.status);
+  status.remote = remote.get();
+  const bool merge_in_progress = merging.get();
   if (!status.source.is_repo) return status;
 
-  list_entries(reading.listing, status);
-  status.remote = output_or_none(run_git(top, {"remote"}));
-  status.upstream = output_or_none(run_git(top, {"rev-parse", "--abbrev-ref", "--symbolic-full-name", "@{upstream}"}));
-  if (status.upstream) {
-    const Result<std::string> counts = run_git(top, {"rev-list", "--left-right", "--count", "HEAD...@{upstream}"});
-    const std::optional<AheadBehind> parsed = counts ? parse_ahead_behind(*counts) : std::nullopt;
-    if (parsed) {
-      status.ahead = parsed->ahead;
-      status.behind = parsed->behind;
-    }
-  }
-  // A merge whose conflicts are all resolved and staged has no unmerged entry
-  // left, but it is still unfinished until it is committed.
-  status.conflicted = !status.conflict_files.empty() || run_git(top, {"rev-parse", "--verify", "MERGE_HEAD"}).ok();
+  list_entries(reading.report.entries, status);
+  status.upstream = reading.report.upstream;
+  status.ahead = reading.report.ahead_behind.ahead;
+  status.behind = reading.report.ahead_behind.behind;
+  status.conflicted = !status.conflict_files.empty() || merge_in_progress;
   return status;
 }
 

@@ -13,73 +13,69 @@ TEST(porcelain, listing_lines_split_at_line_feeds_without_a_final_empty_piece) {
   EXPECT_EQ(listing_lines("a\n\nb"), (Lines{"a", "", "b"}));
 }
 
-TEST(porcelain, untracked_lines_begin_with_two_question_marks) {
-  EXPECT_TRUE(is_untracked("?? new.md"));
-  EXPECT_TRUE(is_untracked("??"));
-  EXPECT_FALSE(is_untracked("?"));
-  EXPECT_FALSE(is_untracked(" ? x"));
-  EXPECT_FALSE(is_untracked("!! ignored"));
-}
-
-TEST(porcelain, entries_keep_the_status_code_and_show_renames_with_an_arrow) {
+TEST(porcelain, entries_read_as_version_one_shows_them) {
   struct Case {
     std::string_view line;
     std::string display;
     bool unmerged;
   };
   const Case cases[] = {
-      {" M notes/a.md", " M notes/a.md", false},
-      {"M  staged.md", "M  staged.md", false},
-      {"R  old.md -> new.md", "R  old.md \u2192 new.md", false},
-      {"RM a -> b -> c.md", "RM a \u2192 b \u2192 c.md", false},
-      {"?? \"with space.md\"", "?? \"with space.md\"", false},
-      {"UU both.md", "UU both.md", true},
-      {"AU added-by-us.md", "AU added-by-us.md", true},
-      {"UD deleted-by-them.md", "UD deleted-by-them.md", true},
-      {"AA both-added.md", "AA both-added.md", true},
-      {"DD both-deleted.md", "DD both-deleted.md", true},
-      {"A  added.md", "A  added.md", false},
-      {"D  deleted.md", "D  deleted.md", false},
-      {" M  padded.md  ", " M padded.md", false},
+      {"1 .M N... 100644 100644 100644 a1 a1 notes/a.md", " M notes/a.md", false},
+      {"1 M. N... 100644 100644 100644 a1 b2 staged.md", "M  staged.md", false},
+      {"1 A. N... 000000 100644 100644 0 b2 added.md", "A  added.md", false},
+      {"1 D. N... 100644 000000 000000 a1 0 deleted.md", "D  deleted.md", false},
+      {"1 .M N... 100644 100644 100644 a1 a1 with two  spaces.md", " M with two  spaces.md", false},
+      {"2 R. N... 100644 100644 100644 a1 a1 R100 new.md\told.md", "R  old.md \u2192 new.md", false},
+      {"2 RM N... 100644 100644 100644 a1 a1 R87 dir/c.md\tdir/b.md", "RM dir/b.md \u2192 dir/c.md", false},
+      {"? \"with space.md\"", "?? \"with space.md\"", false},
+      {"u UU N... 100644 100644 100644 100644 a1 b2 c3 both.md", "UU both.md", true},
+      {"u AU N... 000000 100644 100644 100644 0 b2 c3 added-by-us.md", "AU added-by-us.md", true},
+      {"u UD N... 100644 100644 000000 100644 a1 b2 0 deleted-by-them.md", "UD deleted-by-them.md", true},
+      {"u AA N... 000000 100644 100644 100644 0 b2 c3 both-added.md", "AA both-added.md", true},
+      {"u DD N... 100644 000000 000000 000000 a1 0 0 both-deleted.md", "DD both-deleted.md", true},
   };
   for (const Case& c : cases) {
-    const std::optional<StatusEntry> entry = parse_entry(c.line);
-    ASSERT_TRUE(entry) << c.line;
-    EXPECT_EQ(entry->display(), c.display) << c.line;
-    EXPECT_EQ(entry->unmerged, c.unmerged) << c.line;
+    const StatusReport report = parse_status_report(c.line);
+    ASSERT_EQ(report.entries.size(), 1u) << c.line;
+    EXPECT_EQ(report.entries[0].display(), c.display) << c.line;
+    EXPECT_EQ(report.entries[0].unmerged, c.unmerged) << c.line;
+    EXPECT_EQ(report.untracked, c.line.starts_with('?') ? 1u : 0u) << c.line;
   }
 }
 
-TEST(porcelain, lines_shorter_than_four_bytes_are_not_entries) {
-  EXPECT_FALSE(parse_entry(""));
-  EXPECT_FALSE(parse_entry("UU "));
-  EXPECT_TRUE(parse_entry("?? a"));
+TEST(porcelain, ignored_short_and_unknown_lines_are_not_entries) {
+  EXPECT_TRUE(parse_status_report("! build/out.o\n1 .M\n2 R. N... 1 2 3 a b R100 no-tab.md\nx whatever\n\n").entries.empty());
 }
 
-TEST(porcelain, ahead_behind_reads_two_unsigned_numbers_or_nothing) {
+TEST(porcelain, branch_headers_give_branch_head_upstream_and_counts) {
   struct Case {
-    std::string_view text;
-    std::optional<std::pair<std::size_t, std::size_t>> counts;
+    std::string listing;
+    std::optional<std::string> branch;
+    std::optional<std::string> head;
+    std::optional<std::string> upstream;
+    std::size_t ahead;
+    std::size_t behind;
   };
+  const std::string oid(40, 'a');
+  const std::string with_upstream = "# branch.oid " + oid + "\n# branch.head main\n# branch.upstream origin/main\n# branch.ab +2 -1\n";
+  const std::string gone_upstream = "# branch.oid " + oid + "\n# branch.head main\n# branch.upstream origin/gone\n";
+  const std::string detached = "# branch.oid " + oid + "\n# branch.head (detached)\n";
   const Case cases[] = {
-      {"2\t1", std::pair<std::size_t, std::size_t>{2, 1}},
-      {"  0   0  extra", std::pair<std::size_t, std::size_t>{0, 0}},
-      {"+3\t+4", std::pair<std::size_t, std::size_t>{3, 4}},
-      {"7", std::nullopt},
-      {"", std::nullopt},
-      {"-1\t2", std::nullopt},
-      {"++1\t2", std::nullopt},
-      {"+\t2", std::nullopt},
-      {"1x\t2", std::nullopt},
-      {"1\t99999999999999999999999", std::nullopt},
+      {with_upstream, "main", oid, "origin/main", 2, 1},
+      // An upstream whose branch no longer exists cannot be counted against.
+      {gone_upstream, "main", oid, std::nullopt, 0, 0},
+      {detached, "HEAD", oid, std::nullopt, 0, 0},
+      // Before the first commit neither a commit nor a branch is named.
+      {"# branch.oid (initial)\n# branch.head main\n? new.md\n", std::nullopt, std::nullopt, std::nullopt, 0, 0},
+      {"# branch.oid " + oid + "\n# branch.head main\n# branch.upstream origin/main\n# branch.ab +x -1\n", "main", oid, std::nullopt, 0, 0},
   };
   for (const Case& c : cases) {
-    const std::optional<AheadBehind> parsed = parse_ahead_behind(c.text);
-    ASSERT_EQ(parsed.has_value(), c.counts.has_value()) << c.text;
-    if (parsed) {
-      EXPECT_EQ(parsed->ahead, c.counts->first) << c.text;
-      EXPECT_EQ(parsed->behind, c.counts->second) << c.text;
-    }
+    const StatusReport report = parse_status_report(c.listing);
+    EXPECT_EQ(report.branch, c.branch) << c.listing;
+    EXPECT_EQ(report.head, c.head) << c.listing;
+    EXPECT_EQ(report.upstream, c.upstream) << c.listing;
+    EXPECT_EQ(report.ahead_behind.ahead, c.ahead) << c.listing;
+    EXPECT_EQ(report.ahead_behind.behind, c.behind) << c.listing;
   }
 }
 
