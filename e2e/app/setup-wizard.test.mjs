@@ -135,3 +135,16 @@ test('the last step names the contract; Finish closes the wizard and sets the fi
   await session.waitFor('return document.querySelector(".setupWizardModal") === null');
   assert.equal(await session.execute('return localStorage.getItem("velloran.setupCompleted")'), '1');
 });
+
+test('opened again from Settings, the wizard starts over at its vault step, showing the open vault', async () => {
+  const settings = await session.command('POST', '/element', { using: 'css selector', value: 'button[aria-label="Settings"]' });
+  await session.command('POST', `/element/${settings[ELEMENT]}/click`, {});
+  const reopen = await session.command('POST', '/element', { using: 'xpath', value: '//*[contains(@class,"settingsModal")]//button[normalize-space(.)="Setup wizard"]' });
+  await session.command('POST', `/element/${reopen[ELEMENT]}/click`, {});
+  await waitForStep('Vault');
+  await waitForText('.setupStepBody .setupStatus.ok', `✓ Vault: ${vault}`);
+  assert.equal(await continueDisabled(), false);
+  await clickButton('Dismiss');
+  await session.waitFor('return document.querySelector(".setupWizardModal") === null');
+  assert.equal(await session.execute('return document.querySelector(".settingsModal") !== null'), true);
+});

@@ -86,7 +86,7 @@ for (const [way, close] of [
   });
 }
 
-test('Escape closes only the wizard when it lies above Settings, and a reopened wizard starts on its vault step again', async () => {
+test('Escape closes only the wizard when it was opened from Settings, above it', async () => {
   const { context, page } = await firstStart();
   await page.keyboard.press('Escape');
   await page.waitForSelector('.setupWizardModal', { state: 'detached' });

@@ -38,9 +38,11 @@ export function useDialogFocus(inside: RefObject<HTMLElement>, { focusKey, initi
   const latest = useRef({ initialFocus, onEscape });
   latest.current = { initialFocus, onEscape };
 
+  // A dialog opened beneath another (the palette running "open the wizard") leaves the focus
+  // where it is; it takes it once the one above has closed.
   const focusStart = () => {
     const dialog = dialogOf(inside);
-    if (dialog) (latest.current.initialFocus(dialog) ?? focusables(dialog)[0])?.focus();
+    if (dialog && isTopmost(dialog)) (latest.current.initialFocus(dialog) ?? focusables(dialog)[0])?.focus();
   };
 
   useEffect(focusStart, [focusKey]);
