@@ -5,7 +5,7 @@ import { PendingDialog } from './PendingDialog';
 import { PromptDialog } from './PromptDialog';
 import type { PromptService } from './promptService';
 import { SettingsDialog } from './SettingsDialog';
-import { SetupDialog } from './SetupDialog';
+import { SetupWizardDialog } from './setup/SetupWizardDialog';
 import { SyncDialog } from './sync/SyncDialog';
 import { QuickSwitcher } from './switcher/QuickSwitcher';
 import { DIALOG_ORDER, type DialogName, type WorkspaceStore } from './store';
@@ -19,7 +19,7 @@ function dialogFor(name: DialogName, store: WorkspaceStore): ReactNode {
     case 'settings':
       return <SettingsDialog />;
     case 'setup':
-      return <SetupDialog />;
+      return <SetupWizardDialog />;
     case 'newFolder':
       return <NewFolderDialog />;
     case 'graph':

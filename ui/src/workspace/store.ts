@@ -19,6 +19,7 @@ import { NoteOperations } from './noteOperations';
 import { AgentOperations, APP_VERSION } from './agents';
 import { concernsVault } from './vaultEvents';
 import { NoteHistory } from './history/noteHistory';
+import { SetupWizard } from './setup/setupWizard';
 
 export const SETTINGS_QUIET_MS = 200;
 /** Typing rewrites the web-storage notes cache once the keys pause: serialising every note on
@@ -116,6 +117,8 @@ export class WorkspaceStore {
   readonly agents: AgentOperations;
   /** The sync panel's own state and actions. */
   readonly sync: SyncPanel;
+  /** The setup wizard's step and copy state. */
+  readonly setupWizard: SetupWizard;
   private state: WorkspaceState;
   private readonly storage: WorkspaceStorage;
   private readonly listeners = new Set<Listener>();
@@ -210,6 +213,14 @@ export class WorkspaceStore {
       flushSaves: () => this.flushSaves(),
       refreshListing: () => this.refreshListing(),
     });
+    this.setupWizard = new SetupWizard({
+      clock: deps.clock,
+      log: deps.log,
+      writeClipboard: (text) => deps.ui.writeClipboard(text),
+      vaultOpen: () => this.state.vaultPath !== null,
+      mcpJson: () => this.agents.mcpConfig()?.json ?? null,
+      refreshContractStatus: () => this.agents.refreshStatus(),
+    });
   }
 
   getState = (): WorkspaceState => this.state;
@@ -254,6 +265,7 @@ export class WorkspaceStore {
   /** Stops listening to the core and to the source pipeline. */
   dispose(): void {
     this.agents.dispose();
+    this.setupWizard.dispose();
     this.unlistenVault?.();
     this.unlistenSource?.();
     this.settingsTimer.cancel();
@@ -690,6 +702,8 @@ export class WorkspaceStore {
 
   setDialog(name: DialogName, open: boolean): void {
     if (this.state.dialogs[name] === open) return;
+    // Each opening of the wizard starts at its first step; a closing stops its copy timer.
+    if (name === 'setup') this.setupWizard.reset();
     this.update({ dialogs: { ...this.state.dialogs, [name]: open } });
     // However the panel closes (its button, Escape, the backdrop), the function stage follows it.
     if (name === 'graph') this.deps.source.setGraphOpen(open);
