@@ -30,7 +30,10 @@ function showTarget(target: ImageTarget, alt: string, width: number | undefined,
         ? imageElement(vaultFileAddress(target.path), alt, width, title)
         : imagePlaceholder(alt || target.path, 'unreachable');
     case 'missing':
-      return imagePlaceholder(`Missing image: ${target.name}`, 'missing');
+      // Without the app the vault's files are not known, so nothing can be said to be missing.
+      return vault.servesFiles
+        ? imagePlaceholder(`Missing image: ${target.name}`, 'missing')
+        : imagePlaceholder(alt || target.name, 'unreachable');
     case 'refused':
       return imagePlaceholder(alt || target.name, 'refused');
   }
