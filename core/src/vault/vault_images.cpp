@@ -40,6 +40,11 @@ std::string lower(std::string_view text) {
 
 bool starts_with(std::string_view bytes, std::string_view prefix) { return bytes.substr(0, prefix.size()) == prefix; }
 
+// The `length` bytes at `at`, fewer (or none) where the file is shorter.
+std::string_view slice(std::string_view bytes, std::size_t at, std::size_t length) {
+  return at >= bytes.size() ? std::string_view{} : bytes.substr(at, length);
+}
+
 // An SVG file is XML text whose first element is <svg>; a byte-order mark,
 // an XML declaration, comments and a doctype may come before it.
 bool looks_like_svg(std::string_view bytes) {
@@ -68,9 +73,9 @@ bool looks_like(std::string_view content_type, std::string_view bytes) {
   if (content_type == "image/png") return starts_with(bytes, "\x89PNG\r\n\x1a\n");
   if (content_type == "image/jpeg") return starts_with(bytes, "\xff\xd8\xff");
   if (content_type == "image/gif") return starts_with(bytes, "GIF87a") || starts_with(bytes, "GIF89a");
-  if (content_type == "image/webp") return starts_with(bytes, "RIFF") && bytes.substr(8, 4) == "WEBP";
+  if (content_type == "image/webp") return starts_with(bytes, "RIFF") && slice(bytes, 8, 4) == "WEBP";
   if (content_type == "image/avif") {
-    return bytes.substr(4, 4) == "ftyp" && (bytes.substr(8, 4) == "avif" || bytes.substr(8, 4) == "avis");
+    return slice(bytes, 4, 4) == "ftyp" && (slice(bytes, 8, 4) == "avif" || slice(bytes, 8, 4) == "avis");
   }
   if (content_type == "image/svg+xml") return looks_like_svg(bytes);
   return false;

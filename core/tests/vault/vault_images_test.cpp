@@ -35,6 +35,10 @@ TEST(vault_images, contents_must_match_the_type) {
   EXPECT_FALSE(looks_like("image/png", "<html><script>x</script>"));
   EXPECT_FALSE(looks_like("image/svg+xml", "<html><body><svg></svg>"));
   EXPECT_FALSE(looks_like("image/jpeg", kPng));
+  for (const char* type : {"image/png", "image/jpeg", "image/gif", "image/webp", "image/avif", "image/svg+xml"}) {
+    EXPECT_FALSE(looks_like(type, "")) << type;
+    EXPECT_FALSE(looks_like(type, "RIFF")) << type;
+  }
 }
 
 TEST(vault_images, reads_an_image_below_the_vault) {
