@@ -22,10 +22,10 @@ before(async () => {
   const vault = makeFolder('velloran-images-vault-', {
     'attachments/pic.png': PNG,
     'attachments/evil.svg': SVG,
-    'notes/Gallery.md': [
+    'Gallery.md': [
       '# Gallery',
       '',
-      '![Markdown pic](../attachments/pic.png)',
+      '![Markdown pic](./attachments/pic.png)',
       '',
       '![[pic.png|200]]',
       '',
@@ -35,7 +35,7 @@ before(async () => {
       '',
     ].join('\n'),
   });
-  fs.symlinkSync(path.join(outside, 'secret.png'), path.join(vault, 'notes', 'linked.png'));
+  fs.symlinkSync(path.join(outside, 'secret.png'), path.join(vault, 'linked.png'));
   session = await startOnVault(vault);
   await session.waitFor('return document.querySelectorAll(".noteItem").length === 1');
   await session.execute('document.querySelector(".setupWizardModal button[aria-label=\\"Close setup\\"]")?.click()');

@@ -29,7 +29,7 @@ TEST(vault_images, contents_must_match_the_type) {
   EXPECT_TRUE(looks_like("image/png", kPng));
   EXPECT_TRUE(looks_like("image/jpeg", "\xff\xd8\xff\xe0"));
   EXPECT_TRUE(looks_like("image/gif", "GIF89a..."));
-  EXPECT_TRUE(looks_like("image/webp", "RIFF\x10\0\0\0WEBPVP8 "));
+  EXPECT_TRUE(looks_like("image/webp", std::string("RIFF\x10\0\0\0", 8) + "WEBPVP8 "));
   EXPECT_TRUE(looks_like("image/avif", std::string("\0\0\0\x1c", 4) + "ftypavif"));
   EXPECT_TRUE(looks_like("image/svg+xml", kSvg));
   EXPECT_FALSE(looks_like("image/png", "<html><script>x</script>"));
