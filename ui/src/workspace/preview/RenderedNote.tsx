@@ -23,7 +23,9 @@ export const RenderedNote = forwardRef<HTMLElement, RenderedNoteProps>(function 
   ref,
 ) {
   const shown = useDeferredValue(content);
-  const html = useMemo(() => renderNotePreview(shown, vault), [shown, vault]);
+  // The vault changes with every keystroke too (the note list holds the text): it waits as well.
+  const shownVault = useDeferredValue(vault);
+  const html = useMemo(() => renderNotePreview(shown, shownVault), [shown, shownVault]);
   const toggleTask = (index: number, checked: boolean) => {
     const changed = setTaskChecked(content, index, checked);
     if (changed !== null && changed !== content) onChangeContent?.(changed);
