@@ -19,6 +19,7 @@ import { NO_VAULT, type PreviewVault } from './previewVault';
 import { renderPropertiesCard } from './propertiesCard';
 import { renderTaskBox } from './taskLists';
 import { isImagePath } from './vaultPaths';
+import { decodeAddress as decode } from './decodeAddress';
 
 // One rendering at a time: the converter calls its renderer synchronously inside
 // renderMarkdownBody, which sets up the heading counter, the code slots, the vault and the
@@ -41,14 +42,6 @@ function markEmbeds(body: string): string {
     const text = (option ?? '').replace(/[[\]\\]/g, (character) => `\\${character}`);
     return `![${text}](<${EMBED_PREFIX}${encodeURIComponent(target.trim())}>)`;
   });
-}
-
-function decode(text: string): string {
-  try {
-    return decodeURIComponent(text);
-  } catch {
-    return text;
-  }
 }
 
 function renderEmbed(target: string, option: string): string {

@@ -1,5 +1,6 @@
 // Finding the vault file a note's image address or embed name means. Paths are vault-relative
 // with "/" between segments; nothing here may name a file outside the vault.
+import { decodeAddress as decode } from './decodeAddress';
 
 export const IMAGE_EXTENSIONS = ['png', 'jpg', 'jpeg', 'gif', 'webp', 'svg', 'avif'] as const;
 
@@ -38,14 +39,6 @@ export type ImageTarget =
 
 const WEB = /^(?:https?:|data:image\/(?:png|jpeg|gif|webp|avif);)/i;
 const SCHEME = /^[a-z][a-z0-9+.-]*:/i;
-
-function decode(text: string): string {
-  try {
-    return decodeURIComponent(text);
-  } catch {
-    return text;
-  }
-}
 
 /**
  * What a Markdown image address in the note at `notePath` shows: a web image as it is; a
