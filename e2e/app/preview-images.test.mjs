@@ -1,6 +1,7 @@
 // Vault images in the real app under Xvfb: a picture in attachments/ shown through a Markdown
 // image and through an embed (decoded, so served by the app's scheme), an SVG holding script
-// that never runs, and a link planted in the vault to a picture outside it that is not served.
+// that never runs, a link planted in the vault to a picture outside it that is not served, and
+// math and a diagram drawn under the app's Content-Security-Policy.
 
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
@@ -32,6 +33,13 @@ before(async () => {
       '![Evil svg](attachments/evil.svg)',
       '',
       '![Linked outside](linked.png)',
+      '',
+      'Math $x^2$ here.',
+      '',
+      '```mermaid',
+      'graph TD',
+      '  Alpha --> Beta',
+      '```',
       '',
     ].join('\n'),
   });
@@ -77,4 +85,9 @@ test('a link in the vault to a picture outside it is not served', async () => {
     20000,
   );
   assert.equal(await session.execute('return document.querySelector(\'article.preview img[src$="linked.png"]\')'), null);
+});
+
+test('math and diagrams are drawn under the page policy', async () => {
+  await session.waitFor('return document.querySelector("article.preview .math[data-drawn] .katex") !== null', 30000);
+  await session.waitFor('return /Alpha/.test(document.querySelector("article.preview .diagram[data-drawn] svg")?.textContent ?? "")', 30000);
 });

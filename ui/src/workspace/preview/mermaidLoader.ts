@@ -6,13 +6,14 @@ let initialised = false;
 /** The SVG of a diagram source, drawn at the strict security level with plain SVG labels. */
 export async function renderDiagram(id: string, source: string): Promise<{ ok: true; svg: string } | { ok: false; error: string }> {
   if (!initialised) {
-    const dark = window.matchMedia?.('(prefers-color-scheme: dark)').matches ?? false;
+    // The theme sets the page's colour scheme; diagrams follow it.
+    const dark = getComputedStyle(document.documentElement).colorScheme === 'dark';
     mermaid.initialize({
       startOnLoad: false,
       securityLevel: 'strict',
       htmlLabels: false,
       flowchart: { htmlLabels: false },
-      theme: document.documentElement.style.colorScheme === 'light' || !dark ? 'default' : 'dark',
+      theme: dark ? 'dark' : 'default',
     });
     initialised = true;
   }
