@@ -98,6 +98,23 @@ const VECTORS = [
   `\`\`\`html\n</code></pre><img src=x onerror="${RUN}">\n\`\`\``,
   `| head |\n| --- |\n| <img src=x onerror="${RUN}"> |`,
   `text <style>\n\n\`\`\`\n<img src=x onerror="${RUN}">\n\`\`\``,
+  // Callouts, footnotes, highlights, images, embeds, math and diagrams.
+  `> [!note] <img src=x onerror="${RUN}">\n> body`,
+  `> [!note" onmouseover="${RUN}] title`,
+  `> [!tip]- <a href="javascript:${RUN}">folded</a>\n> body`,
+  `ref[^1]\n\n[^1]: <img src=x onerror="${RUN}"> <a href="javascript:${RUN}">x</a>`,
+  `ref[^"><img src=x onerror=${RUN}>]\n\n[^"><img src=x onerror=${RUN}>]: t`,
+  `==<img src=x onerror="${RUN}">==`,
+  `![[x.svg|"><img src=x onerror=${RUN}>]]`,
+  `![[<img src=x onerror=${RUN}>]]`,
+  `![alt" onerror="${RUN}](attachments/x.png)`,
+  `<img src="data:image/svg+xml,<svg xmlns='http://www.w3.org/2000/svg' onload='${RUN}'><script>${RUN}</script></svg>">`,
+  `$\\href{javascript:${RUN}}{click}$`,
+  `$$\n\\url{javascript:${RUN}}\n$$`,
+  `$<img src=x onerror="${RUN}">$`,
+  `\`\`\`mermaid\ngraph TD\n  A["<img src=x onerror=${RUN}>"] --> B[<a href='javascript:${RUN}'>b</a>]\n  click A call alert(1)\n\`\`\``,
+  `\`\`\`mermaid\n%%{init: {"securityLevel": "loose"}}%%\ngraph TD\n  A["<img src=x onerror=${RUN}>"]\n  click A "javascript:${RUN}"\n\`\`\``,
+  `- [ ] <input autofocus onfocus="${RUN}">`,
 ];
 
 const ui = servedUiInChromium();
@@ -131,6 +148,8 @@ async function showNote(page, content) {
   }, content);
   await page.reload();
   await page.waitForSelector('article.preview');
+  // Math and diagrams are drawn once their libraries have loaded: read the article after that.
+  await page.waitForFunction(() => !document.querySelector('article.preview :is(.math, .diagram):not([data-drawn])'));
 }
 
 /** Hovers, focuses and clicks everything the note rendered, then lets loads and timers run. */

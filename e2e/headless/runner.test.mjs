@@ -31,6 +31,17 @@ test('writes, lists and reads notes of a vault', async () => {
   assert.equal(await client.close(), 0);
 });
 
+test('lists the vault image files, attachments included and hidden folders left out', async () => {
+  const vault = tempVault();
+  for (const [relative, bytes] of [['attachments/pic.png', 'x'], ['notes/a.md', 'a'], ['notes/deep/d.webp', 'x'], ['.velloran/c.png', 'x']]) {
+    fs.mkdirSync(path.dirname(path.join(vault, relative)), { recursive: true });
+    fs.writeFileSync(path.join(vault, relative), bytes);
+  }
+  const client = new HeadlessClient();
+  assert.deepEqual(await client.invoke('list_vault_images', { vault }), ['attachments/pic.png', 'notes/deep/d.webp']);
+  assert.equal(await client.close(), 0);
+});
+
 test('answers failures as bare error strings with the request id', async () => {
   const vault = tempVault();
   const client = new HeadlessClient();

@@ -36,6 +36,13 @@ void WindowResources::release_all() {
   }
 }
 
+void WindowResources::inspect(const std::string& window, const std::string& slot,
+                              const std::function<void(const WindowResource*)>& use) const {
+  std::lock_guard lock(mutex_);
+  const auto it = owned_.find({window, slot});
+  use(it == owned_.end() ? nullptr : it->second.get());
+}
+
 std::size_t WindowResources::size() const {
   std::lock_guard lock(mutex_);
   return owned_.size();

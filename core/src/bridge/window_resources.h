@@ -4,6 +4,7 @@
 // stops the one before, and closing the window (or ending the host) stops
 // them all.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -32,6 +33,11 @@ class WindowResources {
   void release(const std::string& window);
   /// Stops everything every window owns.
   void release_all();
+  /// Calls `use` with what `window` holds in `slot` (nullptr when nothing),
+  /// under the lock, so that it cannot be stopped meanwhile. `use` must be short
+  /// and must not call back into this object.
+  void inspect(const std::string& window, const std::string& slot,
+               const std::function<void(const WindowResource*)>& use) const;
   /// How many resources are held, for tests.
   std::size_t size() const;
 

@@ -9,6 +9,7 @@
 #include "shell/asset_scheme.h"
 #include "shell/bridge_transport.h"
 #include "shell/injected_script.h"
+#include "vault/vault_images.h"
 
 namespace velloran::shell {
 
@@ -149,7 +150,15 @@ void App::create_web_context() {
       webkit_website_data_manager_new("base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
   web_context_ = webkit_web_context_new_with_website_data_manager(manager);
   g_object_unref(manager);
-  register_asset_scheme(web_context_);
+  register_asset_scheme(web_context_, [this](WebKitWebView* view) -> std::optional<std::string> {
+    const AppWindow* window = view ? windows_->find(view) : nullptr;
+    if (window == nullptr) return std::nullopt;
+    std::optional<std::string> vault;
+    host_->window_resources().inspect(window->label, vault::kWindowVaultSlot, [&vault](const WindowResource* held) {
+      if (const auto* open = dynamic_cast<const vault::WindowVault*>(held)) vault = open->path;
+    });
+    return vault;
+  });
 
   if (options_.automation) {
     webkit_web_context_set_automation_allowed(web_context_, TRUE);

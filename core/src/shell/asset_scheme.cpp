@@ -4,6 +4,7 @@
 #include <string>
 
 #include "shell/ui_assets.h"
+#include "vault/vault_images.h"
 
 namespace velloran::shell {
 
@@ -14,10 +15,16 @@ namespace {
 // Styles stay inline-capable because the editor and React set style attributes.
 constexpr const char* kContentSecurityPolicy =
     "default-src 'self'; script-src 'self'; worker-src 'self'; connect-src 'self'; "
-    "style-src 'self' 'unsafe-inline'; img-src 'self' data: blob: https:; font-src 'self' data:; "
+    "style-src 'self' 'unsafe-inline'; img-src 'self' data: blob: https: velloran://vault; font-src 'self' data:; "
     "object-src 'none'; base-uri 'none'; frame-src 'none'; form-action 'none'";
 
-void answer(WebKitURISchemeRequest* request, int status, const char* mime, std::string bytes) {
+// A vault image is shown by <img>, which never runs script; should one be
+// opened as a document anyway (an SVG is XML that may hold script), nothing
+// in it runs and it has no origin of its own to act with.
+constexpr const char* kVaultFilePolicy = "default-src 'none'; script-src 'none'; style-src 'unsafe-inline'; img-src data:; sandbox";
+
+void answer(WebKitURISchemeRequest* request, int status, const char* mime, std::string bytes,
+            const char* policy = kContentSecurityPolicy) {
   auto* owned = new std::string(std::move(bytes));
   GInputStream* stream = g_memory_input_stream_new_from_data(
       owned->data(), static_cast<gssize>(owned->size()), [](gpointer) {});
@@ -27,7 +34,8 @@ void answer(WebKitURISchemeRequest* request, int status, const char* mime, std::
   webkit_uri_scheme_response_set_status(response, status, nullptr);
   webkit_uri_scheme_response_set_content_type(response, mime);
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-  soup_message_headers_append(headers, "Content-Security-Policy", kContentSecurityPolicy);
+  soup_message_headers_append(headers, "Content-Security-Policy", policy);
+  soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
   soup_message_headers_append(headers, "Cache-Control", "no-cache");
   webkit_uri_scheme_response_set_http_headers(response, headers);
   webkit_uri_scheme_request_finish_with_response(request, response);
@@ -35,7 +43,48 @@ void answer(WebKitURISchemeRequest* request, int status, const char* mime, std::
   g_object_unref(stream);
 }
 
-void serve(WebKitURISchemeRequest* request, gpointer) {
+bool has_origin(const char* uri, const char* origin) {
+  const std::size_t n = std::strlen(origin);
+  return uri && std::strncmp(uri, origin, n) == 0 && (uri[n] == '/' || uri[n] == '\0');
+}
+
+// The vault-relative path of a vault address: its path decoded, without the
+// leading "/"; nothing when it cannot be decoded or holds a NUL.
+std::optional<std::string> vault_relative(WebKitURISchemeRequest* request) {
+  const char* path = webkit_uri_scheme_request_get_path(request);
+  if (!path || path[0] != '/') return std::nullopt;
+  char* decoded = g_uri_unescape_string(path + 1, nullptr);
+  if (!decoded) return std::nullopt;
+  std::string relative(decoded);
+  g_free(decoded);
+  if (relative.empty() || relative.find('\0') != std::string::npos) return std::nullopt;
+  return relative;
+}
+
+void serve_vault_file(WebKitURISchemeRequest* request, const VaultOfView& vault_of) {
+  auto refuse = [request](int status, const std::string& text) {
+    answer(request, status, "text/plain", text, kVaultFilePolicy);
+  };
+  const std::optional<std::string> vault = vault_of(webkit_uri_scheme_request_get_web_view(request));
+  if (!vault) return refuse(404, "no vault open in this window");
+  const std::optional<std::string> relative = vault_relative(request);
+  if (!relative) return refuse(400, "bad vault address");
+  // Read below the vault folder: no "..", no link leading out, image types only.
+  Result<vault::VaultImage> image = vault::read_vault_image(*vault, *relative);
+  if (!image) return refuse(404, image.error());
+  answer(request, 200, image->content_type.c_str(), std::move(image->bytes), kVaultFilePolicy);
+}
+
+void serve(WebKitURISchemeRequest* request, gpointer data) {
+  const char* uri = webkit_uri_scheme_request_get_uri(request);
+  if (has_origin(uri, kVaultOrigin)) {
+    serve_vault_file(request, *static_cast<VaultOfView*>(data));
+    return;
+  }
+  if (!has_origin(uri, kAppOrigin)) {
+    answer(request, 404, "text/plain", "not found");
+    return;
+  }
   const char* path = webkit_uri_scheme_request_get_path(request);
   std::optional<AssetBytes> asset = load_asset(path ? path : "/");
   if (!asset) {
@@ -47,16 +96,14 @@ void serve(WebKitURISchemeRequest* request, gpointer) {
 
 }  // namespace
 
-void register_asset_scheme(WebKitWebContext* context) {
-  webkit_web_context_register_uri_scheme(context, kScheme, serve, nullptr, nullptr);
+void register_asset_scheme(WebKitWebContext* context, VaultOfView vault_of) {
+  webkit_web_context_register_uri_scheme(context, kScheme, serve, new VaultOfView(std::move(vault_of)),
+                                         [](gpointer data) { delete static_cast<VaultOfView*>(data); });
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
   webkit_security_manager_register_uri_scheme_as_secure(security, kScheme);
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kScheme);
 }
 
-bool is_app_uri(const char* uri) {
-  const std::size_t n = std::strlen(kAppOrigin);
-  return uri && std::strncmp(uri, kAppOrigin, n) == 0 && (uri[n] == '/' || uri[n] == '\0');
-}
+bool is_app_uri(const char* uri) { return has_origin(uri, kAppOrigin); }
 
 }  // namespace velloran::shell

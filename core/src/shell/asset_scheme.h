@@ -2,13 +2,23 @@
 
 #include <webkit2/webkit2.h>
 
+#include <functional>
+#include <optional>
+#include <string>
+
 namespace velloran::shell {
 
 inline constexpr const char* kScheme = "velloran";
 inline constexpr const char* kAppOrigin = "velloran://app";
 
-/// Serves the embedded UI bundle from velloran://app/… with the pages' CSP.
-void register_asset_scheme(WebKitWebContext* context);
+inline constexpr const char* kVaultOrigin = "velloran://vault";
+
+/// The vault the window showing `view` has open, if any.
+using VaultOfView = std::function<std::optional<std::string>(WebKitWebView* view)>;
+
+/// Serves the embedded UI bundle from velloran://app/… with the pages' CSP,
+/// and the image files of each window's own vault from velloran://vault/….
+void register_asset_scheme(WebKitWebContext* context, VaultOfView vault_of);
 
 /// True for addresses inside the app itself.
 bool is_app_uri(const char* uri);

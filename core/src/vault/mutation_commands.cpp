@@ -2,6 +2,7 @@
 
 #include "vault/mutations.h"
 #include "vault/reveal.h"
+#include "vault/vault_images.h"
 #include "vault/watcher.h"
 
 namespace velloran::vault {
@@ -67,6 +68,8 @@ void register_watch_commands(CommandTable& table) {
   table.add({"watch_vault", {kVault}, Placement::Serial, [](const Args& args, const CallContext& context) -> Result<Json> {
                Host& host = context.host;
                const std::string& vault = args.string("vault");
+               // The window's vault is also where the page's images come from.
+               host.window_resources().replace(context.window, kWindowVaultSlot, std::make_unique<WindowVault>(vault));
                Result<std::unique_ptr<VaultWatcher>> watcher = VaultWatcher::start(vault, [&host, payload = Json{{"vault", vault}}] {
                  host.emit("vault-changed", payload);
                });

@@ -3,6 +3,7 @@
 #include "vault/listing.h"
 #include "vault/listing_json.h"
 #include "vault/note_io.h"
+#include "vault/vault_images.h"
 
 namespace velloran::vault {
 
@@ -43,12 +44,21 @@ Result<Json> write_note_command(const Args& args, const CallContext&) {
   return Json(*modified);
 }
 
+Result<Json> list_vault_images_command(const Args& args, const CallContext&) {
+  Result<std::vector<std::string>> images = list_vault_images(args.string("vault"));
+  if (!images) return std::move(images).take_error();
+  Json paths = Json::array();
+  for (const std::string& path : *images) paths.push_back(path);
+  return paths;
+}
+
 }  // namespace
 
 void register_note_commands(CommandTable& table) {
   table.add({"pick_vault", {}, Placement::Async, pick_vault});
   table.add({"list_notes", {kVault}, Placement::Serial, nullptr, list_notes_command});
   table.add({"list_folders", {kVault}, Placement::Serial, list_folders_command});
+  table.add({"list_vault_images", {kVault}, Placement::Serial, list_vault_images_command});
   table.add({"read_note", {kVault, kPath}, Placement::Serial, read_note_command});
   table.add({"write_note", {kVault, kPath, {"content", ArgType::String}}, Placement::Serial, write_note_command});
 }

@@ -47,5 +47,27 @@ TEST(WindowResources, closing_a_window_stops_what_it_owns_and_ending_stops_the_r
   EXPECT_EQ(stopped.size(), 3u);
 }
 
+TEST(WindowResources, inspect_shows_what_a_window_holds_in_a_slot_and_nothing_for_others) {
+  std::vector<std::string> stopped;
+  WindowResources resources;
+  Probe* held = nullptr;
+  {
+    auto probe = std::make_unique<Probe>("main", stopped);
+    held = probe.get();
+    resources.replace("main", "vault", std::move(probe));
+  }
+  const WindowResource* seen = nullptr;
+  resources.inspect("main", "vault", [&seen](const WindowResource* resource) { seen = resource; });
+  EXPECT_EQ(seen, held);
+  for (const auto& [window, slot] : std::vector<std::pair<std::string, std::string>>{{"main", "watcher"}, {"session-1", "vault"}}) {
+    bool called = false;
+    resources.inspect(window, slot, [&called](const WindowResource* resource) {
+      called = true;
+      EXPECT_EQ(resource, nullptr);
+    });
+    EXPECT_TRUE(called);
+  }
+}
+
 }  // namespace
 }  // namespace velloran

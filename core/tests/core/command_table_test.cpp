@@ -18,11 +18,12 @@ const std::set<std::string> kAllCommands = {
     "vault_git_pull",      "vault_git_commit",   "vault_git_push",        "vault_git_sync",
     "prepare_graph_artifact", "save_graph_chunk", "save_graph_manifest",  "save_graph_index",
     "save_graph_artifact", "load_graph_layout",  "save_graph_layout",     "resolve_mcp_paths",
+    "list_vault_images",
 };
 
 TEST(command_table, holds_exactly_the_programs_commands) {
   const CommandTable table = make_command_table();
-  EXPECT_EQ(table.size(), 36u);
+  EXPECT_EQ(table.size(), 37u);
   for (const std::string& name : kAllCommands) EXPECT_NE(table.find(name), nullptr) << name;
 }
 

@@ -1,7 +1,7 @@
 import { useCallback, useLayoutEffect, useMemo, useRef, useState, useSyncExternalStore, type DragEvent, type MouseEvent, type ReactNode } from 'react';
 import type { Note } from '../graph';
 import { NoteRow } from './NoteRow';
-import { buildNoteTree, filterNotes, folderPaths, INITIAL_SORT, noteCountText, visibleRows, type SortKey, type TreeRow } from './noteTree';
+import { buildNoteTree, collapsedDuringSearch, filterNotes, folderPaths, INITIAL_SORT, noteCountText, visibleRows, type SortKey, type TreeRow } from './noteTree';
 import { NoteTreeModel, type TreeMenu } from './noteTreeModel';
 import { NoteTreeToolbar } from './NoteTreeToolbar';
 import { TreeContextMenu, type TreeMenuAction } from './TreeContextMenu';
@@ -40,7 +40,11 @@ export function NoteTree({ toolbarExtra, footer }: NoteTreeProps) {
   const view = useSyncExternalStore(model.subscribe, model.getState);
   const shown = useSameShape(filtered, view.sort.key === 'updated');
   const tree = useMemo(() => buildNoteTree(shown, folders, view.sort), [shown, folders, view.sort]);
-  const rows = useMemo(() => visibleRows(tree, view.collapsed), [tree, view.collapsed]);
+  const shownCollapsed = useMemo(
+    () => collapsedDuringSearch(view.collapsed, filtered, searchText),
+    [view.collapsed, filtered, searchText],
+  );
+  const rows = useMemo(() => visibleRows(tree, shownCollapsed), [tree, shownCollapsed]);
   const allFolders = useMemo(() => folderPaths(tree), [tree]);
   const activeId = useMemo(() => (notes.find((note) => note.id === activeNoteId) ?? notes[0])?.id, [notes, activeNoteId]);
 

@@ -143,6 +143,27 @@ export function visibleRows(root: FolderEntry, collapsed: ReadonlySet<string>): 
   return rows;
 }
 
+/**
+ * The folders collapsed while a search shows: the collapsed set without every folder that holds
+ * a matching note, or holds one further down, so that each match is in view. The set itself is
+ * left as it was, so clearing the search shows the tree folded as before.
+ */
+export function collapsedDuringSearch(
+  collapsed: ReadonlySet<string>,
+  matches: readonly Note[],
+  searchText: string,
+): ReadonlySet<string> {
+  if (searchText.trim() === '' || collapsed.size === 0) return collapsed;
+  const opened = new Set<string>();
+  for (const note of matches) {
+    const folder = folderOf(note.path);
+    if (folder === '' || opened.has(folder)) continue;
+    opened.add(folder);
+    for (const ancestor of ancestorPaths(folder)) opened.add(ancestor);
+  }
+  return new Set([...collapsed].filter((path) => !opened.has(path)));
+}
+
 /** The sort after a click on the button of `key`. */
 export function nextSort(sort: TreeSort, key: SortKey): TreeSort {
   if (sort.key === key) return { key, direction: sort.direction === 'asc' ? 'desc' : 'asc' };

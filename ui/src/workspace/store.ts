@@ -661,6 +661,22 @@ export class WorkspaceStore {
     this.focusEditor(true);
   };
 
+  /**
+   * The image files of the open vault, for the preview; null when the page cannot reach vault
+   * files (browser mode, no vault open, or the listing failed).
+   */
+  listVaultImages = async (): Promise<readonly string[] | null> => {
+    const vault = this.state.vaultPath;
+    if (!this.deps.desktop || !vault) return null;
+    try {
+      const paths = await this.deps.invoke('list_vault_images', { vault });
+      return Array.isArray(paths) ? paths.filter((path): path is string => typeof path === 'string') : null;
+    } catch (error) {
+      this.deps.log('listing the vault images failed', error);
+      return null;
+    }
+  };
+
   /** Follows a wikilink target: opens the note it names, else creates that note. */
   openLinkTarget = async (target: string): Promise<void> => {
     const title = target.trim();

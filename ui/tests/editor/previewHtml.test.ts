@@ -106,7 +106,7 @@ describe('body', () => {
     ['[[Product Plan#Goals|the plan]]', '<p><a href="#note-Product%20Plan">the plan</a></p>\n'],
     ['one\ntwo', '<p>one\ntwo</p>\n'],
     ['~~gone~~ https://example.com', '<p><del>gone</del> <a href="https://example.com">https://example.com</a></p>\n'],
-    ['- [x] done', '<ul>\n<li><input checked="" disabled="" type="checkbox"> done</li>\n</ul>\n'],
+    ['- [x] done', '<ul>\n<li><input type="checkbox" class="taskBox" data-task="0" checked=""> done</li>\n</ul>\n'],
   ])('renders %j', (markdown, html) => {
     expect(renderPreviewHtml(markdown)).toBe(html);
   });

@@ -2,6 +2,7 @@ import { describe, expect, it } from 'vitest';
 import type { Note } from '../../src/graph';
 import {
   ancestorPaths,
+  collapsedDuringSearch,
   buildNoteTree,
   folderPaths,
   nextSort,
@@ -77,5 +78,24 @@ describe('note tree', () => {
 
   it('counts notes with the right noun', () => {
     expect([0, 1, 2].map(noteCountText)).toEqual(['0 notes', '1 note', '2 notes']);
+  });
+});
+
+describe('folders during a search', () => {
+  const matches = [note('a/b/match.md'), note('top.md'), note('c/match.md')];
+  it.each([
+    ['opens the folders holding a match and their ancestors', 'match', ['a', 'a/b', 'c', 'd'], ['d']],
+    ['leaves the collapsed set as it is with no search text', '  ', ['a', 'a/b', 'd'], ['a', 'a/b', 'd']],
+    ['keeps folders collapsed that hold no match', 'match', ['d', 'd/e'], ['d', 'd/e']],
+  ])('%s', (_name, search, collapsed, expected) => {
+    expect([...collapsedDuringSearch(new Set(collapsed), matches, search)].sort()).toEqual(expected);
+  });
+
+  it('shows the matches of a collapsed folder, and the folded tree once the search is cleared', () => {
+    const collapsed = new Set(['a', 'a/b']);
+    const tree = buildNoteTree([note('a/b/match.md')], [], TITLE_ASC);
+    const during = visibleRows(tree, collapsedDuringSearch(collapsed, [note('a/b/match.md')], 'match'));
+    expect(during.map((row) => (row.kind === 'note' ? row.fileName : row.folder.path))).toEqual(['a', 'a/b', 'match.md']);
+    expect(visibleRows(tree, collapsedDuringSearch(collapsed, [], '')).length).toBe(1);
   });
 });

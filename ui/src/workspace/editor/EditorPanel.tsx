@@ -1,6 +1,6 @@
 import type { Extension } from '@codemirror/state';
 import type { ReactNode, Ref } from 'react';
-import { RenderedNote } from '../preview';
+import { RenderedNote, type PreviewVault } from '../preview';
 import { EditorEmptyState } from './EditorEmptyState';
 import type { MarkdownFormat } from './formats';
 import { MarkdownEditor } from './MarkdownEditor';
@@ -31,6 +31,8 @@ export interface EditorPanelProps {
   codeEditor?: ReactNode;
   /** Why the note is shown read-only, above it; none for a note that can be edited. */
   notice?: string;
+  /** The vault around the note, for the preview's images and embeds. */
+  previewVault?: PreviewVault;
 }
 
 /** The editor panel in its four states: empty, code editor, Markdown editor, preview. */
@@ -69,7 +71,13 @@ export function EditorPanel(props: EditorPanelProps) {
         editor
       ) : (
         <>
-          <RenderedNote ref={props.previewRef} content={note.content} onOpenNote={props.onOpenNote} />
+          <RenderedNote
+            ref={props.previewRef}
+            content={note.content}
+            onOpenNote={props.onOpenNote}
+            vault={props.previewVault}
+            onChangeContent={props.notice ? undefined : props.onChangeContent}
+          />
           {toolsShown && <div className="previewSourceDrawer">{editor}</div>}
         </>
       )}

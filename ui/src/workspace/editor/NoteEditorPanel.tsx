@@ -1,6 +1,7 @@
 import { EditorState, type Extension } from '@codemirror/state';
 import { EditorView } from '@codemirror/view';
-import { useCallback, useLayoutEffect, useMemo, useSyncExternalStore, type ReactNode } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useMemo, useState, useSyncExternalStore, type ReactNode } from 'react';
+import type { PreviewVault } from '../preview';
 import { unreadableNotice } from '../unreadableNotes';
 import { EditorPanel } from './EditorPanel';
 import type { EditorSession } from './EditorSession';
@@ -33,6 +34,7 @@ export function NoteEditorPanel({ workspace, session, suppressPastePrompt = fals
   const changeContent = useCallback((text: string) => workspace.replaceActiveContent(text), [workspace]);
   const openNote = useCallback((target: string) => openLinkedNote(workspace, target), [workspace]);
   const unreadable = noteId ? state.unreadable?.[noteId] : undefined;
+  const vault = usePreviewVault(workspace, note?.path ?? '', state.notes, state.prefs.editorMode === 'preview');
   const { markdownExtensions } = slots;
   const extensions = useMemo(
     () => (unreadable === undefined ? markdownExtensions : [markdownExtensions ?? [], READ_ONLY]),
@@ -53,6 +55,26 @@ export function NoteEditorPanel({ workspace, session, suppressPastePrompt = fals
       {...slots}
       markdownExtensions={extensions}
       notice={unreadable === undefined ? undefined : unreadableNotice(unreadable)}
+      previewVault={vault}
     />
   );
+}
+
+/**
+ * The vault around the note for its preview. The image list is asked for again whenever the
+ * preview comes into view or another note shows, so images added meanwhile are found.
+ */
+function usePreviewVault(workspace: EditorWorkspace, notePath: string, notes: PreviewVault['notes'], previewShown: boolean): PreviewVault {
+  const [images, setImages] = useState<readonly string[] | null>(null);
+  useEffect(() => {
+    if (!previewShown || !workspace.listVaultImages) return;
+    let current = true;
+    void workspace.listVaultImages().then((listed) => {
+      if (current) setImages(listed);
+    });
+    return () => {
+      current = false;
+    };
+  }, [workspace, notePath, previewShown]);
+  return useMemo(() => ({ notePath, notes, images: images ?? [], servesFiles: images !== null }), [notePath, notes, images]);
 }

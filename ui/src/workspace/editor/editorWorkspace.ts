@@ -26,6 +26,8 @@ export interface EditorWorkspace {
   /** Follows a wikilink, creating the note it names when there is none; without it an
    *  unresolved target does nothing. */
   openLinkTarget?(target: string): Promise<void> | void;
+  /** The vault's image files for the preview; null when the page cannot reach vault files. */
+  listVaultImages?(): Promise<readonly string[] | null>;
   notesOps: {
     commitRename(text: string): Promise<void> | void;
     cancelRename(): void;

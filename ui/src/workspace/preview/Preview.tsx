@@ -1,6 +1,7 @@
-import { forwardRef, type MouseEvent } from 'react';
+import { forwardRef, useEffect, useRef, type MouseEvent } from 'react';
 import './preview.css';
 import { elementById } from './elementById';
+import { drawDiagrams, replaceBrokenImage, typesetMath } from './enhancements';
 import { classifyPreviewLink } from './previewLinks';
 
 export interface PreviewProps {
@@ -8,6 +9,8 @@ export interface PreviewProps {
   html: string;
   /** Called with the trimmed target of a clicked wikilink. */
   onOpenNote: (target: string) => void;
+  /** A task box was clicked: the place of its item among the note's tasks, and its new state. */
+  onToggleTask?: (index: number, checked: boolean) => void;
 }
 
 const XLINK = 'http://www.w3.org/1999/xlink';
@@ -17,9 +20,34 @@ function linkHref(link: Element): string | null {
 }
 
 /** The rendered note. Every link click is handled here, so the page never navigates away. */
-export const Preview = forwardRef<HTMLElement, PreviewProps>(function Preview({ html, onOpenNote }, ref) {
+export const Preview = forwardRef<HTMLElement, PreviewProps>(function Preview({ html, onOpenNote, onToggleTask }, ref) {
+  const article = useRef<HTMLElement | null>(null);
+  useEffect(() => {
+    const root = article.current;
+    if (!root) return;
+    // A failed load does not bubble, but it passes the article on its way down.
+    const imageFailed = (event: Event) => {
+      if (event.target instanceof HTMLImageElement) replaceBrokenImage(event.target);
+    };
+    root.addEventListener('error', imageFailed, true);
+    return () => root.removeEventListener('error', imageFailed, true);
+  }, []);
+  useEffect(() => {
+    const root = article.current;
+    if (!root) return;
+    void typesetMath(root);
+    void drawDiagrams(root);
+  }, [html]);
+
   const followLink = (event: MouseEvent<HTMLElement>) => {
-    const link = (event.target as Element).closest?.('a, area');
+    const target = event.target as Element;
+    if (target instanceof HTMLInputElement && target.type === 'checkbox' && target.dataset.task !== undefined) {
+      // The box shows the note's text: it changes when the text does, not on its own.
+      event.preventDefault();
+      onToggleTask?.(Number(target.dataset.task), target.checked);
+      return;
+    }
+    const link = target.closest?.('a, area');
     if (!link || !event.currentTarget.contains(link)) return;
     event.preventDefault();
     const action = classifyPreviewLink(linkHref(link));
@@ -29,7 +57,11 @@ export const Preview = forwardRef<HTMLElement, PreviewProps>(function Preview({ 
   };
   return (
     <article
-      ref={ref}
+      ref={(element) => {
+        article.current = element;
+        if (typeof ref === 'function') ref(element);
+        else if (ref) ref.current = element;
+      }}
       className="preview"
       onClick={followLink}
       onAuxClick={followLink}

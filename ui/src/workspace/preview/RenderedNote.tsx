@@ -1,10 +1,16 @@
 import { forwardRef, useDeferredValue, useMemo } from 'react';
+import { NO_VAULT, type PreviewVault } from './previewVault';
 import { renderNotePreview } from './renderNotePreview';
 import { Preview } from './Preview';
+import { setTaskChecked } from './taskLists';
 
 export interface RenderedNoteProps {
   content: string;
   onOpenNote: (target: string) => void;
+  /** The vault around the note: its path, images and notes, and whether files can be shown. */
+  vault?: PreviewVault;
+  /** Replaces the note's text, as an edit does; without it task boxes change nothing. */
+  onChangeContent?: (text: string) => void;
 }
 
 /**
@@ -12,8 +18,17 @@ export interface RenderedNoteProps {
  * waits behind typing, so keys typed during the rendering of a long note are not held up and
  * the next rendering takes them all at once.
  */
-export const RenderedNote = forwardRef<HTMLElement, RenderedNoteProps>(function RenderedNote({ content, onOpenNote }, ref) {
+export const RenderedNote = forwardRef<HTMLElement, RenderedNoteProps>(function RenderedNote(
+  { content, onOpenNote, vault = NO_VAULT, onChangeContent },
+  ref,
+) {
   const shown = useDeferredValue(content);
-  const html = useMemo(() => renderNotePreview(shown), [shown]);
-  return <Preview ref={ref} html={html} onOpenNote={onOpenNote} />;
+  // The vault changes with every keystroke too (the note list holds the text): it waits as well.
+  const shownVault = useDeferredValue(vault);
+  const html = useMemo(() => renderNotePreview(shown, shownVault), [shown, shownVault]);
+  const toggleTask = (index: number, checked: boolean) => {
+    const changed = setTaskChecked(content, index, checked);
+    if (changed !== null && changed !== content) onChangeContent?.(changed);
+  };
+  return <Preview ref={ref} html={html} onOpenNote={onOpenNote} onToggleTask={toggleTask} />;
 });

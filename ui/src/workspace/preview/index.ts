@@ -5,3 +5,7 @@ export { classifyPreviewLink, type PreviewLinkAction } from './previewLinks';
 export { renderCodeBlock, languageWord, highlighterLanguage } from './codeBlock';
 export { Preview, type PreviewProps } from './Preview';
 export { RenderedNote, type RenderedNoteProps } from './RenderedNote';
+export { NO_VAULT, type PreviewVault, type EmbeddableNote } from './previewVault';
+export { parseCalloutHead, splitCallout, calloutType, CALLOUT_TYPES } from './callouts';
+export { resolveImageAddress, resolveEmbedName, joinInsideVault, vaultFileAddress } from './vaultPaths';
+export { setTaskChecked, taskLines } from './taskLists';

@@ -1,3 +1,5 @@
+import { decodeAddress as decode } from './decodeAddress';
+
 /** What a click on a link of the rendered preview does. */
 export type PreviewLinkAction =
   | { kind: 'note'; target: string }
@@ -7,14 +9,6 @@ export type PreviewLinkAction =
 
 const NOTE_PREFIX = '#note-';
 const EXTERNAL = /^(?:https?|mailto):/i;
-
-function decode(text: string): string {
-  try {
-    return decodeURIComponent(text);
-  } catch {
-    return text;
-  }
-}
 
 /**
  * Classifies a link's `href` as written in the preview HTML. Wikilinks carry their target

@@ -6,6 +6,9 @@ import { escapeHtml } from './escapeHtml';
 // ids of this shape cannot shadow anything the page relies on.
 const HEADING_ID = /^[a-z0-9]+(?:-[a-z0-9]+)*$/;
 const HEADING = /^H[1-6]$/;
+// Vault images come from the app's own scheme, which serves image files of the window's vault
+// only; no other address of that scheme, and no other element, is let through.
+const VAULT_IMAGE = /^velloran:\/\/vault\/[^?#]*$/;
 
 let purifier: DOMPurify | undefined;
 
@@ -15,6 +18,7 @@ function createPurifier(): DOMPurify {
     if (data.attrName === 'id' && HEADING.test(node.nodeName) && HEADING_ID.test(data.attrValue)) {
       data.forceKeepAttr = true;
     }
+    if (data.attrName === 'src' && node.nodeName === 'IMG' && VAULT_IMAGE.test(data.attrValue)) data.forceKeepAttr = true;
   });
   return instance;
 }
