@@ -56,13 +56,16 @@ function openUntilDrawn() {
     const flat = document.querySelector('.canvasGraphNetwork canvas');
     let pixels;
     if (gl3d) {
+      // A square about the centre, where a big graph is densest: reading the whole buffer back
+      // each frame stalls software WebGL long enough to lose the page.
       const gl = gl3d.getContext('webgl2') ?? gl3d.getContext('webgl');
-      pixels = new Uint8Array(gl.drawingBufferWidth * gl.drawingBufferHeight * 4);
-      gl.readPixels(0, 0, gl.drawingBufferWidth, gl.drawingBufferHeight, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
+      const side = 96;
+      pixels = new Uint8Array(side * side * 4);
+      gl.readPixels((gl.drawingBufferWidth - side) >> 1, (gl.drawingBufferHeight - side) >> 1, side, side, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
     } else if (flat && flat.width > 1) {
       pixels = flat.getContext('2d').getImageData(0, 0, flat.width, flat.height).data;
     } else return false;
-    for (let i = 0; i < pixels.length; i += 4 * 97) if (pixels[i + 3] > 0 && (pixels[i] > 60 || pixels[i + 1] > 60)) return true;
+    for (let i = 0; i < pixels.length; i += 4 * 7) if (pixels[i + 3] > 0 && (pixels[i] > 60 || pixels[i + 1] > 60)) return true;
     return false;
   };
   return new Promise((resolve) => {
