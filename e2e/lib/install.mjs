@@ -15,9 +15,10 @@ export function buildDir() {
 }
 
 /** Installs into a new temporary prefix (its real path) and returns the prefix. */
-export function installIntoTemporaryPrefix(name = 'velloran-install-') {
+export function installIntoTemporaryPrefix(name = 'velloran-install-', { strip = false } = {}) {
   const prefix = fs.realpathSync(fs.mkdtempSync(path.join(os.tmpdir(), name)));
-  execFileSync('cmake', ['--install', buildDir(), '--prefix', prefix], { stdio: ['ignore', 'ignore', 'inherit'] });
+  const args = ['--install', buildDir(), '--prefix', prefix, ...(strip ? ['--strip'] : [])];
+  execFileSync('cmake', args, { stdio: ['ignore', 'ignore', 'inherit'] });
   return prefix;
 }
 
@@ -28,6 +29,7 @@ export const installedFiles = [
   'lib/velloran/velloran',
   'lib/velloran/velloran-headless',
   'lib/velloran/scripts/velloran-mcp.mjs',
+  'lib/velloran/release.json',
   'share/applications/com.harlo.velloran.desktop',
   'share/metainfo/com.harlo.velloran.metainfo.xml',
   'share/icons/hicolor/scalable/apps/com.harlo.velloran.svg',
