@@ -33,3 +33,11 @@ add_test(NAME headless_runner
 set_tests_properties(headless_runner PROPERTIES
   ENVIRONMENT "VELLORAN_HEADLESS=$<TARGET_FILE:velloran-headless>"
   LABELS "e2e")
+
+# Updates of a per-user install, against a loopback release server (installs the build into
+# temporary prefixes, so it needs no display).
+add_test(NAME updates COMMAND ${NODE_EXECUTABLE} --test ${CMAKE_SOURCE_DIR}/e2e/update/)
+set_tests_properties(updates PROPERTIES
+  ENVIRONMENT "VELLORAN_BUILD_DIR=${CMAKE_BINARY_DIR}"
+  TIMEOUT 300
+  LABELS "e2e")

@@ -7,6 +7,7 @@
 #include "git/git_commands.h"
 #include "settings/settings_commands.h"
 #include "source/source_commands.h"
+#include "update/update_commands.h"
 #include "vault/mutation_commands.h"
 #include "vault/vault_commands.h"
 
@@ -23,6 +24,7 @@ CommandTable make_command_table() {
   artifact::register_artifact_commands(table);
   agents::register_agent_commands(table);
   source::register_source_commands(table);
+  update::register_update_commands(table);
   return table;
 }
 

@@ -14,8 +14,8 @@ export function headlessBinary() {
 }
 
 export class HeadlessClient {
-  constructor({ env = {} } = {}) {
-    this.child = spawn(headlessBinary(), [], { env: { ...process.env, ...env }, stdio: ['pipe', 'pipe', 'inherit'] });
+  constructor({ env = {}, binary = headlessBinary() } = {}) {
+    this.child = spawn(binary, [], { env: { ...process.env, ...env }, stdio: ['pipe', 'pipe', 'inherit'] });
     this.nextId = 1;
     this.pending = new Map();
     this.events = [];

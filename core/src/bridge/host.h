@@ -24,6 +24,11 @@ class Host {
   /// Shows the native folder chooser and waits; nullopt when the user cancels.
   virtual std::optional<std::string> choose_folder() = 0;
 
+  /// Ends the program once its windows have closed as on quit, and starts
+  /// `program` in its place. A host without windows (the headless runner)
+  /// does nothing: whoever started it starts the new version.
+  virtual void relaunch(const std::string& program) { (void)program; }
+
   /// What each window owns, such as its vault watcher; the host releases a
   /// window's resources when the window closes. Resources may call back into
   /// the host (emit), so a host whose methods use its own members calls

@@ -57,7 +57,10 @@ App::App(AppOptions options) : options_(options) {
   windows_ = std::make_unique<WindowRegistry>(
       app_, [this](const std::string& label) { return make_view(label); },
       [this](const std::string& label) { host_->window_resources().release(label); });
-  host_ = std::make_unique<GuiHost>(*windows_);
+  host_ = std::make_unique<GuiHost>(*windows_, [this](const std::string& program) {
+    relaunch_program_ = program;
+    close_all_windows();
+  });
   dispatcher_ = std::make_unique<Dispatcher>(make_command_table(), *host_);
   g_signal_connect(app_, "startup", G_CALLBACK(on_startup), this);
   g_signal_connect(app_, "activate", G_CALLBACK(on_activate), this);
@@ -100,6 +103,15 @@ void App::open_further_window() {
   }
 }
 
+void App::close_all_windows() {
+  // Every window closes as if closed by hand, so each page writes its waiting
+  // edits; the app ends when the last window has gone. A close waits for its
+  // page, so the windows are held while others close.
+  GList* open = g_list_copy_deep(gtk_application_get_windows(app_), reinterpret_cast<GCopyFunc>(g_object_ref), nullptr);
+  for (GList* item = open; item != nullptr; item = item->next) gtk_window_close(GTK_WINDOW(item->data));
+  g_list_free_full(open, g_object_unref);
+}
+
 void App::install_menu() {
   static const GActionEntry actions[] = {
       {"new-window",
@@ -111,15 +123,7 @@ void App::install_menu() {
        },
        nullptr, nullptr, nullptr, {}},
       {"quit",
-       +[](GSimpleAction*, GVariant*, gpointer data) {
-         // Every window closes as if closed by hand, so each page writes its
-         // waiting edits; the app ends when the last window has gone. A close
-         // waits for its page, so the windows are held while others close.
-         GList* open = g_list_copy_deep(gtk_application_get_windows(static_cast<App*>(data)->app_),
-                                        reinterpret_cast<GCopyFunc>(g_object_ref), nullptr);
-         for (GList* item = open; item != nullptr; item = item->next) gtk_window_close(GTK_WINDOW(item->data));
-         g_list_free_full(open, g_object_unref);
-       },
+       +[](GSimpleAction*, GVariant*, gpointer data) { static_cast<App*>(data)->close_all_windows(); },
        nullptr, nullptr, nullptr, {}},
   };
   g_action_map_add_action_entries(G_ACTION_MAP(app_), actions, G_N_ELEMENTS(actions), this);

@@ -28,17 +28,22 @@ class App {
   /// Runs the event loop until the quit item is chosen or the last window closes.
   int run();
 
+  /// The program to start in this one's place once run() has returned; empty when none.
+  const std::string& relaunch_program() const { return relaunch_program_; }
+
  private:
   static void on_startup(GApplication* app, gpointer self);
   static void on_activate(GApplication* app, gpointer self);
   static WebKitWebView* on_automation_create_view(WebKitAutomationSession* session, gpointer self);
 
   void install_menu();
+  void close_all_windows();
   void open_further_window();
   void create_web_context();
   WebKitWebView* make_view(const std::string& label);
 
   AppOptions options_;
+  std::string relaunch_program_;
   GtkApplication* app_ = nullptr;
   WebKitWebContext* web_context_ = nullptr;
   WebKitAutomationSession* automation_ = nullptr;

@@ -41,4 +41,20 @@ std::optional<std::string> GuiHost::choose_folder() {
   return answer.get();
 }
 
+void GuiHost::relaunch(const std::string& program) {
+  // The command's answer is posted to the page after this returns; the short
+  // wait lets the page show it before its window closes.
+  post_to_main([this, program] {
+    auto* pending = new std::pair<GuiHost*, std::string>(this, program);
+    g_timeout_add(
+        300,
+        +[](gpointer data) -> gboolean {
+          std::unique_ptr<std::pair<GuiHost*, std::string>> request(static_cast<std::pair<GuiHost*, std::string>*>(data));
+          request->first->relaunch_(request->second);
+          return G_SOURCE_REMOVE;
+        },
+        pending);
+  });
+}
+
 }  // namespace velloran::shell

@@ -2,9 +2,13 @@
 
 #include <gtk/gtk.h>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 #include <exception>
 #include <iostream>
+#include <string>
 
 #include "shell/app.h"
 #include "shell/renderer_choice.h"
@@ -26,8 +30,20 @@ int main(int argc, char** argv) {
   velloran::shell::choose_web_renderer();
   try {
     if (!gtk_init_check(nullptr, nullptr)) fatal("cannot open display");
-    velloran::shell::App app(options);
-    const int status = app.run();
+    std::string relaunch;
+    int status = 0;
+    {
+      velloran::shell::App app(options);
+      status = app.run();
+      relaunch = app.relaunch_program();
+    }
+    // After an update: every window has closed and every thread has stopped
+    // with the app, so the new version starts in this process's place.
+    if (!relaunch.empty()) {
+      char* const args[] = {relaunch.data(), nullptr};
+      ::execv(relaunch.c_str(), args);
+      fatal("could not start the updated version: " + std::string(std::strerror(errno)));
+    }
     return status;
   } catch (const std::exception& e) {
     fatal(e.what());

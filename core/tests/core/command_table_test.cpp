@@ -18,19 +18,20 @@ const std::set<std::string> kAllCommands = {
     "vault_git_pull",      "vault_git_commit",   "vault_git_push",        "vault_git_sync",
     "prepare_graph_artifact", "save_graph_chunk", "save_graph_manifest",  "save_graph_index",
     "save_graph_artifact", "load_graph_layout",  "save_graph_layout",     "resolve_mcp_paths",
-    "list_vault_images",
+    "list_vault_images",   "update_check",       "update_install",
 };
 
 TEST(command_table, holds_exactly_the_programs_commands) {
   const CommandTable table = make_command_table();
-  EXPECT_EQ(table.size(), 37u);
+  EXPECT_EQ(table.size(), 39u);
   for (const std::string& name : kAllCommands) EXPECT_NE(table.find(name), nullptr) << name;
 }
 
-TEST(command_table, only_pickers_the_source_walk_and_the_git_actions_run_off_the_command_thread) {
+TEST(command_table, only_pickers_the_source_walk_the_git_actions_and_updates_run_off_the_command_thread) {
   const CommandTable table = make_command_table();
   const std::set<std::string> async = {"pick_vault", "pick_source_root", "index_source_root"};
-  const std::set<std::string> network = {"vault_git_pull", "vault_git_commit", "vault_git_push", "vault_git_sync"};
+  const std::set<std::string> network = {"vault_git_pull", "vault_git_commit", "vault_git_push", "vault_git_sync",
+                                         "update_check", "update_install"};
   for (const std::string& name : kAllCommands) {
     const Command* command = table.find(name);
     ASSERT_NE(command, nullptr) << name;
