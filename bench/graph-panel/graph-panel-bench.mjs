@@ -49,29 +49,28 @@ async function untilStill() {
   }
 }
 
-// Installed in the page: clicks "Open graph" and resolves with the milliseconds until a frame shows lit pixels.
+// Installed in the page: clicks "Open graph" and resolves with the milliseconds until the first
+// drawn frame. The 2D canvas is read back until it shows lit pixels. The 3D view draws on every
+// animation frame once its canvas is in the page, so its first frame is the one after the canvas
+// appears (reading a WebGL buffer back each frame under software GL loses the page).
 function openUntilDrawn() {
-  const lit = () => {
-    const gl3d = document.querySelector('.forceGraph3dMount canvas');
+  let seen3d = false;
+  const drawn = () => {
+    if (document.querySelector('.forceGraph3dMount canvas')) {
+      if (seen3d) return true;
+      seen3d = true;
+      return false;
+    }
     const flat = document.querySelector('.canvasGraphNetwork canvas');
-    let pixels;
-    if (gl3d) {
-      // A square about the centre, where a big graph is densest: reading the whole buffer back
-      // each frame stalls software WebGL long enough to lose the page.
-      const gl = gl3d.getContext('webgl2') ?? gl3d.getContext('webgl');
-      const side = 96;
-      pixels = new Uint8Array(side * side * 4);
-      gl.readPixels((gl.drawingBufferWidth - side) >> 1, (gl.drawingBufferHeight - side) >> 1, side, side, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
-    } else if (flat && flat.width > 1) {
-      pixels = flat.getContext('2d').getImageData(0, 0, flat.width, flat.height).data;
-    } else return false;
-    for (let i = 0; i < pixels.length; i += 4 * 7) if (pixels[i + 3] > 0 && (pixels[i] > 60 || pixels[i + 1] > 60)) return true;
+    if (!flat || flat.width <= 1) return false;
+    const pixels = flat.getContext('2d').getImageData(0, 0, flat.width, flat.height).data;
+    for (let i = 0; i < pixels.length; i += 4 * 97) if (pixels[i + 3] > 0 && (pixels[i] > 60 || pixels[i + 1] > 60)) return true;
     return false;
   };
   return new Promise((resolve) => {
     const start = performance.now();
     document.querySelector('.graphOpenButton').click();
-    const frame = () => (lit() ? resolve(performance.now() - start) : requestAnimationFrame(frame));
+    const frame = () => (drawn() ? resolve(performance.now() - start) : requestAnimationFrame(frame));
     requestAnimationFrame(frame);
   });
 }
