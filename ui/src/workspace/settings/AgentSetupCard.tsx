@@ -2,6 +2,15 @@ import { settingsSummary } from '../agents';
 import { useAgentState } from '../agents/useAgents';
 import { useStore, useWorkspace } from '../useWorkspace';
 
+/** A button titled and labelled with `label`, showing `text`. */
+function ActionButton({ text, label, disabled = false, onClick }: { text: string; label: string; disabled?: boolean; onClick(): void }) {
+  return (
+    <button type="button" className="secondaryButton settingsActionButton" title={label} aria-label={label} disabled={disabled} onClick={onClick}>
+      {text}
+    </button>
+  );
+}
+
 /** The agent entry points: the summary, the contract's status and its buttons, the MCP copy. */
 export function AgentSetupCard() {
   const store = useStore();
@@ -32,42 +41,18 @@ export function AgentSetupCard() {
         </p>
       )}
       <div className="settingsActions">
-        <button type="button" className="secondaryButton settingsActionButton" title="Open setup wizard" aria-label="Open setup wizard" onClick={() => store.setSetupOpen(true)}>
-          Setup wizard
-        </button>
-        <button
-          type="button"
-          className="secondaryButton settingsActionButton"
-          title="Add or refresh agent contract"
-          aria-label="Add or refresh agent contract"
-          disabled={contractDisabled}
-          onClick={() => void store.ensureAgentContract()}
-        >
-          Agent contract
-        </button>
-        <button
-          type="button"
-          className="secondaryButton settingsActionButton"
-          title="Copy MCP config"
-          aria-label="Copy MCP config"
-          disabled={!hasVault}
-          onClick={() => void store.copyMcpConfig()}
-        >
-          Copy MCP JSON
-        </button>
+        <ActionButton text="Setup wizard" label="Open setup wizard" onClick={() => store.setSetupOpen(true)} />
+        <ActionButton text="Agent contract" label="Add or refresh agent contract" disabled={contractDisabled} onClick={() => void store.ensureAgentContract()} />
+        <ActionButton text="Copy MCP JSON" label="Copy MCP config" disabled={!hasVault} onClick={() => void store.copyMcpConfig()} />
       </div>
       {status !== null && status.rootHasFile && !status.rootManaged && (
         <div className="settingsActions">
-          <button
-            type="button"
-            className="secondaryButton settingsActionButton"
-            title="Merge Velloran section into root AGENTS.md"
-            aria-label="Merge Velloran section into root AGENTS.md"
+          <ActionButton
+            text="Merge into AGENTS.md"
+            label="Merge Velloran section into root AGENTS.md"
             disabled={contractDisabled}
             onClick={() => void store.mergeAgentContract()}
-          >
-            Merge into AGENTS.md
-          </button>
+          />
         </div>
       )}
     </section>

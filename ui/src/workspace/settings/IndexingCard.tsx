@@ -1,6 +1,26 @@
 import { useStore, useWorkspace } from '../useWorkspace';
 import { indexingControls } from './settingsModel';
 
+interface OptionRowProps {
+  name: string;
+  text: string;
+  checked: boolean;
+  disabled: boolean;
+  onToggle(): void;
+}
+
+function OptionRow({ name, text, checked, disabled, onToggle }: OptionRowProps) {
+  return (
+    <label className="settingsOption">
+      <span>
+        <strong>{name}</strong>
+        <small>{text}</small>
+      </span>
+      <input type="checkbox" checked={checked} disabled={disabled} onChange={onToggle} />
+    </label>
+  );
+}
+
 /** The source root's two indexing options. */
 export function IndexingCard() {
   const store = useStore();
@@ -13,30 +33,20 @@ export function IndexingCard() {
     <section className="settingsCard" aria-label="Repo indexing">
       <h3>Repo indexing</h3>
       {controls.note !== null && <p className="settingsLine">{controls.note}</p>}
-      <label className="settingsOption">
-        <span>
-          <strong>Index functions</strong>
-          <small>On by default. Runs once after the file map, then only again on new commits (not uncommitted edits).</small>
-        </span>
-        <input
-          type="checkbox"
-          checked={indexFunctions}
-          disabled={controls.functionsDisabled}
-          onChange={() => store.setSourceOptions({ indexFunctions: !indexFunctions })}
-        />
-      </label>
-      <label className="settingsOption">
-        <span>
-          <strong>Ignore .gitignore</strong>
-          <small>Off by default. Turn on to index ignored files too.</small>
-        </span>
-        <input
-          type="checkbox"
-          checked={ignoreGitignore}
-          disabled={controls.gitignoreDisabled}
-          onChange={() => store.setSourceOptions({ ignoreGitignore: !ignoreGitignore })}
-        />
-      </label>
+      <OptionRow
+        name="Index functions"
+        text="On by default. Runs once after the file map, then only again on new commits (not uncommitted edits)."
+        checked={indexFunctions}
+        disabled={controls.functionsDisabled}
+        onToggle={() => store.setSourceOptions({ indexFunctions: !indexFunctions })}
+      />
+      <OptionRow
+        name="Ignore .gitignore"
+        text="Off by default. Turn on to index ignored files too."
+        checked={ignoreGitignore}
+        disabled={controls.gitignoreDisabled}
+        onToggle={() => store.setSourceOptions({ ignoreGitignore: !ignoreGitignore })}
+      />
     </section>
   );
 }
