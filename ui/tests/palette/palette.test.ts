@@ -2,6 +2,7 @@ import { describe, expect, it, vi } from 'vitest';
 import { paletteCommands, type PaletteContext, type PaletteOperations } from '../../src/workspace/palette/paletteCommands';
 import { functionSearchName, matchCommands } from '../../src/workspace/palette/paletteMatch';
 import { PaletteSession } from '../../src/workspace/palette/paletteSession';
+import { dialogToEscape } from '../../src/workspace/keyboardShortcuts';
 
 /** Every operation a spy that records its call. */
 function recordingOps(): { ops: PaletteOperations; calls: string[] } {
@@ -151,5 +152,18 @@ describe('palette session keys', () => {
     palette.choose(5);
     expect(calls).toEqual(['setTheme paper']);
     expect(close).toHaveBeenCalledOnce();
+  });
+});
+
+describe('Escape', () => {
+  const closed = { sync: false, settings: false, setup: false, newFolder: false, graph: false, switcher: false, palette: false };
+  it.each<[string, Partial<typeof closed>, string | null]>([
+    ['nothing open', {}, null],
+    ['the palette above Settings: the palette only', { settings: true, palette: true }, 'palette'],
+    ['Settings alone', { settings: true }, 'settings'],
+    ['the wizard above Settings: the wizard keeps its own keys', { settings: true, setup: true }, null],
+    ['the graph above the sync panel', { sync: true, graph: true }, 'graph'],
+  ])('%s', (_, open, expected) => {
+    expect(dialogToEscape({ ...closed, ...open })).toBe(expected);
   });
 });
