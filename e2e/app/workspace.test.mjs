@@ -8,6 +8,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { AppSession } from '../lib/webdriver.mjs';
+import { fillAndEnter } from '../lib/vaultApp.mjs';
 import { waitForWindowTitle } from '../lib/xwindows.mjs';
 
 const artifacts = path.resolve(process.env.VELLORAN_TEST_OUTPUT || 'test-results');
@@ -66,15 +67,7 @@ async function typeInto(css, text) {
 }
 
 /** Replaces a text field's value (as a paste would) and presses Enter in it. */
-function fillAndEnter(css, text) {
-  return session.execute(
-    `const input = document.querySelector(arguments[0]);
-     Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, arguments[1]);
-     input.dispatchEvent(new Event('input', { bubbles: true }));
-     input.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true, cancelable: true }));`,
-    [css, text],
-  );
-}
+const fillIn = (css, text) => fillAndEnter(session, css, text);
 
 /** Right-clicks a row and chooses a menu item. The listing refreshes after the file changes on
  *  disk, so the row is awaited first. */
@@ -165,7 +158,7 @@ test('a new note is created on disk; typing is saved to its file', async () => {
 test('renaming a note rewrites the links to it in the other notes on disk within a second', async () => {
   await menuAction('Plan.md', 'Rename');
   await session.waitFor('return document.querySelector(".renameInput") === document.activeElement');
-  await fillAndEnter('.renameInput', 'Roadmap');
+  await fillIn('.renameInput', 'Roadmap');
   await waitForRow('Roadmap.md');
   assert.equal(exists('Plan.md'), false);
   assert.equal(read('Roadmap.md'), '# Plan\n\nShip it.\n');
@@ -190,14 +183,14 @@ test('moving, duplicating and deleting notes change the files', async () => {
 test('folders: create, rename, duplicate and delete on disk', async () => {
   await click('button[aria-label="New folder"]');
   await session.waitFor('return document.querySelector(".newFolderModal input") !== null');
-  await fillAndEnter('.newFolderModal input', 'archive/2024');
+  await fillIn('.newFolderModal input', 'archive/2024');
   await eventually(() => fs.statSync(path.join(vault, 'archive/2024'), { throwIfNoEntry: false })?.isDirectory(), 5000, 'the new folder');
   // The new folder is revealed: its parent is expanded.
   await waitForRow('2024');
 
   await menuAction('projects', 'Rename');
   await session.waitFor('return document.querySelector(".promptModal input") !== null');
-  await fillAndEnter('.promptModal input', 'work');
+  await fillIn('.promptModal input', 'work');
   await eventually(() => exists('work/Alpha.md') && exists('work/research/Beta.md') && !exists('projects'), 5000, 'the renamed folder');
   await waitForRow('work');
 

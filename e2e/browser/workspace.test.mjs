@@ -204,21 +204,6 @@ test('sorting by title and by time, with the button titles of each order', async
   await close();
 });
 
-test('the theme chosen in Settings applies at once and survives a reload', async () => {
-  const { page, close } = await openWorkspace();
-  await page.click('button[aria-label="Settings"]');
-  await page.click('.settingsModal [data-theme-choice="forest"]');
-  assert.equal(await page.getAttribute('html', 'data-theme'), 'forest');
-  const primary = await page.evaluate(() => getComputedStyle(document.documentElement).getPropertyValue('--primary').trim());
-  assert.equal(primary, '#22c55e');
-  await page.keyboard.press('Escape');
-  assert.equal(await page.isVisible('.settingsModal'), false);
-  await page.reload();
-  await page.waitForSelector('.noteItem');
-  assert.equal(await page.getAttribute('html', 'data-theme'), 'forest');
-  await close();
-});
-
 test('Ctrl+K toggles the palette; dialogs stack in their fixed order', async () => {
   const { page, close } = await openWorkspace();
   await page.keyboard.press('Control+k');

@@ -51,6 +51,17 @@ export async function typeInto(session, css, text) {
   await session.command('POST', `/element/${element[ELEMENT]}/value`, { text });
 }
 
+/** Sets a React field's text as typing would, then presses Enter in it. */
+export function fillAndEnter(session, css, text) {
+  return session.execute(
+    `const input = document.querySelector(arguments[0]);
+     Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, arguments[1]);
+     input.dispatchEvent(new Event('input', { bubbles: true }));
+     input.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true, cancelable: true }));`,
+    [css, text],
+  );
+}
+
 /** Opens a note by clicking its row in the note tree, and waits for its editor. */
 export async function openNote(session, fileName, title) {
   await session.waitFor(`return [...document.querySelectorAll('.noteItem .treeRowName')].some((n) => n.textContent === ${JSON.stringify(fileName)})`);

@@ -1,18 +1,17 @@
-import type { ReactNode } from 'react';
+import { memo, type ReactNode } from 'react';
 import { GraphPanel } from '../views/GraphPanel';
 import { NewFolderDialog } from './NewFolderDialog';
-import { PendingDialog } from './PendingDialog';
+import { CommandPalette } from './palette/CommandPalette';
 import { PromptDialog } from './PromptDialog';
 import type { PromptService } from './promptService';
 import { SettingsDialog } from './SettingsDialog';
 import { SetupWizardDialog } from './setup/SetupWizardDialog';
 import { SyncDialog } from './sync/SyncDialog';
 import { QuickSwitcher } from './switcher/QuickSwitcher';
-import { DIALOG_ORDER, type DialogName, type WorkspaceStore } from './store';
-import { useStore, useWorkspace } from './useWorkspace';
+import { DIALOG_ORDER, type DialogName } from './store';
+import { useWorkspace } from './useWorkspace';
 
-function dialogFor(name: DialogName, store: WorkspaceStore): ReactNode {
-  const close = () => store.setDialog(name, false);
+function dialogFor(name: DialogName): ReactNode {
   switch (name) {
     case 'sync':
       return <SyncDialog />;
@@ -27,20 +26,26 @@ function dialogFor(name: DialogName, store: WorkspaceStore): ReactNode {
     case 'switcher':
       return <QuickSwitcher />;
     case 'palette':
-      return <PendingDialog className="paletteModal" eyebrow="Ctrl K" title="Command palette" text="Search commands, notes and functions here once the palette is built." onClose={close} />;
+      return <CommandPalette />;
   }
 }
 
+/** One open dialog; opening or closing another leaves it as it is. */
+const DialogSlot = memo(function DialogSlot({ name }: { name: DialogName }) {
+  return (
+    <div className="dialogSlot" data-dialog={name}>
+      {dialogFor(name)}
+    </div>
+  );
+});
+
 /** The open dialogs in their stacking order, then the text prompt above them all. */
 export function DialogStack({ prompts }: { prompts: PromptService }) {
-  const store = useStore();
   const dialogs = useWorkspace((state) => state.dialogs);
   return (
     <>
       {DIALOG_ORDER.filter((name) => dialogs[name]).map((name) => (
-        <div key={name} className="dialogSlot" data-dialog={name}>
-          {dialogFor(name, store)}
-        </div>
+        <DialogSlot key={name} name={name} />
       ))}
       <PromptDialog prompts={prompts} />
     </>

@@ -1,49 +1,39 @@
-import { Check } from 'lucide-react';
+import { useRef } from 'react';
 import { SHORTCUT_HELP } from './keyboardShortcuts';
 import { ModalLayer } from './ModalLayer';
-import { THEMES } from './themes';
-import { useStore, useWorkspace } from './useWorkspace';
+import { AboutCard } from './settings/AboutCard';
+import { AgentSetupCard } from './settings/AgentSetupCard';
+import { IndexingCard } from './settings/IndexingCard';
+import { ThemeCard } from './settings/ThemeCard';
+import { useFocusReturn } from './useFocusReturn';
+import { useStore } from './useWorkspace';
 
-/** Settings: for now the theme; the full settings dialog replaces this one. */
+/** Settings: About, Theme, Repo indexing and Agent setup, then the keyboard shortcuts. */
 export function SettingsDialog() {
   const store = useStore();
-  const theme = useWorkspace((state) => state.theme);
+  const start = useRef<HTMLDivElement>(null);
+  useFocusReturn(start);
   return (
-    <ModalLayer className="settingsModal" eyebrow="Workspace" title="Settings" onClose={() => store.setSettingsOpen(false)}>
-      <h3 className="modalSectionTitle">Theme</h3>
-      <div className="themeGrid" role="radiogroup" aria-label="Theme">
-        {THEMES.map(({ name, label }) => (
-          <button
-            key={name}
-            type="button"
-            role="radio"
-            aria-checked={theme === name}
-            className={`themeChoice${theme === name ? ' active' : ''}`}
-            data-theme-choice={name}
-            onClick={() => store.setTheme(name)}
-          >
-            <span className="themeSwatch" data-theme={name} aria-hidden="true">
-              <span />
-            </span>
-            <span>{label}</span>
-            {theme === name && <Check size={14} aria-hidden="true" />}
-          </button>
-        ))}
+    <ModalLayer className="settingsModal" eyebrow="Velloran" title="Settings" closeLabel="Close settings" onClose={() => store.setSettingsOpen(false)}>
+      <div ref={start} className="settingsCards" tabIndex={-1}>
+        <AboutCard />
+        <ThemeCard />
+        <IndexingCard />
+        <AgentSetupCard />
+        <section className="settingsCard" aria-label="Keyboard shortcuts">
+          <h3>Keyboard shortcuts</h3>
+          <dl className="shortcutList">
+            {SHORTCUT_HELP.map(({ keys, label }) => (
+              <div key={keys} className="shortcutRow">
+                <dt>
+                  <kbd>{keys}</kbd>
+                </dt>
+                <dd>{label}</dd>
+              </div>
+            ))}
+          </dl>
+        </section>
       </div>
-      <button type="button" className="secondaryButton" onClick={() => store.setSetupOpen(true)}>
-        Setup wizard
-      </button>
-      <h3 className="modalSectionTitle">Keyboard shortcuts</h3>
-      <dl className="shortcutList" aria-label="Keyboard shortcuts">
-        {SHORTCUT_HELP.map(({ keys, label }) => (
-          <div key={keys} className="shortcutRow">
-            <dt>
-              <kbd>{keys}</kbd>
-            </dt>
-            <dd>{label}</dd>
-          </div>
-        ))}
-      </dl>
     </ModalLayer>
   );
 }

@@ -46,7 +46,12 @@ export function TextEntryDialog(props: TextEntryDialogProps) {
         onChange={(event) => setText(event.target.value)}
         onKeyDown={(event) => {
           if (event.key === 'Enter') accept();
-          if (event.key === 'Escape') props.onCancel();
+          if (event.key === 'Escape') {
+            // The dialogs below keep their place: this Escape was the prompt's.
+            event.preventDefault();
+            event.stopPropagation();
+            props.onCancel();
+          }
         }}
       />
     </ModalLayer>

@@ -1,5 +1,7 @@
 // The window's keyboard shortcuts: which key does what, and the list shown to the user.
 
+import { DIALOG_ORDER, type DialogFlags, type DialogName } from './store';
+
 /** What a window shortcut does. */
 export type ShortcutAction = 'switcher' | 'newNote' | 'toggleMode' | 'back' | 'forward';
 
@@ -36,3 +38,15 @@ export const SHORTCUT_HELP: readonly { keys: string; label: string }[] = [
   { keys: '[[', label: 'Link to a note; # after its title for a heading' },
   { keys: 'Ctrl+click', label: 'Open a link in the editor' },
 ];
+
+/** The dialogs that Escape closes from anywhere in the window; the others handle their own keys. */
+const ESCAPABLE: ReadonlySet<DialogName> = new Set(['palette', 'settings', 'graph', 'sync']);
+
+/**
+ * The dialog Escape closes: the topmost open one, when it is one of those Escape closes. A
+ * dialog lying below another keeps its place until the one above has gone.
+ */
+export function dialogToEscape(dialogs: DialogFlags): DialogName | null {
+  const top = [...DIALOG_ORDER].reverse().find((name) => dialogs[name]);
+  return top !== undefined && ESCAPABLE.has(top) ? top : null;
+}

@@ -7,6 +7,8 @@ export interface SourceStatus {
   text: string;
   /** A walk or a function run is active. */
   running: boolean;
+  /** A walk is active (the indexing options wait for it). */
+  walking: boolean;
   /** The source root's git summary, or null when none is known. */
   gitSummary: string | null;
 }
@@ -33,4 +35,4 @@ export interface SourceAttach {
   subscribe(listener: () => void): () => void;
 }
 
-export const IDLE_SOURCE: SourceStatus = { text: '', running: false, gitSummary: null };
+export const IDLE_SOURCE: SourceStatus = { text: '', running: false, walking: false, gitSummary: null };

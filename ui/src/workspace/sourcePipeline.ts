@@ -65,6 +65,8 @@ export interface SourceStatus {
   text: string;
   /** A walk or a function run is active. */
   running: boolean;
+  /** A walk is active (the indexing options wait for it). */
+  walking: boolean;
   /** The source root's git summary, or null when none is known. */
   gitSummary: string | null;
 }
@@ -147,6 +149,7 @@ export class SourcePipeline {
     return {
       text: showCounts ? this.filesAndSymbols(files.length, symbols) : progress,
       running,
+      walking,
       gitSummary: git?.summary ?? null,
     };
   }

@@ -20,6 +20,7 @@ import { AgentOperations, APP_VERSION } from './agents';
 import { concernsVault } from './vaultEvents';
 import { NoteHistory } from './history/noteHistory';
 import { SetupWizard } from './setup/setupWizard';
+import { Updates } from './updates';
 
 export const SETTINGS_QUIET_MS = 200;
 /** Typing rewrites the web-storage notes cache once the keys pause: serialising every note on
@@ -119,6 +120,8 @@ export class WorkspaceStore {
   readonly sync: SyncPanel;
   /** The setup wizard's step and copy state. */
   readonly setupWizard: SetupWizard;
+  /** The update check and install; the last result stays while the window lives. */
+  readonly updates: Updates;
   private state: WorkspaceState;
   private readonly storage: WorkspaceStorage;
   private readonly listeners = new Set<Listener>();
@@ -206,6 +209,7 @@ export class WorkspaceStore {
         if (vault === this.state.vaultPath) this.applyListing(records, [...this.state.folders]);
       },
     });
+    this.updates = new Updates({ desktop: deps.desktop, invoke: deps.invoke, confirm: (text) => deps.ui.confirm(text) });
     this.sync = new SyncPanel({
       desktop: deps.desktop,
       vault: () => this.state.vaultPath,
@@ -600,6 +604,9 @@ export class WorkspaceStore {
   /** The indexing toggles: the attached root is walked again as the option requires. */
   setSourceOptions(patch: Partial<{ ignoreGitignore: boolean; indexFunctions: boolean }>): void {
     this.update(patch);
+    // Saved at once as well as by the quiet-period save, so that a walk the toggle starts
+    // and the vault's settings never disagree for long.
+    this.saveVaultMeta('Failed to save vault metadata');
     if (patch.ignoreGitignore !== undefined) this.deps.source.setIgnoreGitignore(patch.ignoreGitignore);
     if (patch.indexFunctions !== undefined) this.deps.source.setIndexFunctions(patch.indexFunctions);
   }

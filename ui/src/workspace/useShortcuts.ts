@@ -1,11 +1,16 @@
 import { useEffect } from 'react';
-import { shortcutAction, type ShortcutAction } from './keyboardShortcuts';
+import { dialogToEscape, shortcutAction, type ShortcutAction } from './keyboardShortcuts';
 import type { WorkspaceStore } from './store';
 
 /** True while a dialog (or the text prompt) is open: its keys are its own. */
 function dialogOpen(store: WorkspaceStore): boolean {
   const { dialogs, renaming } = store.getState();
   return renaming || Object.values(dialogs).some(Boolean) || document.querySelector('[aria-modal="true"]') !== null;
+}
+
+/** The text prompt lies above every dialog; while it asks, its keys are its own. */
+function promptOpen(): boolean {
+  return document.querySelector('.promptModal') !== null;
 }
 
 function run(store: WorkspaceStore, action: ShortcutAction): void {
@@ -24,7 +29,8 @@ function run(store: WorkspaceStore, action: ShortcutAction): void {
 }
 
 /**
- * Ctrl+K or Cmd+K toggles the palette anywhere; Escape closes the palette, settings, graph and sync panel.
+ * Ctrl+K or Cmd+K toggles the palette anywhere but under the text prompt; Escape closes the
+ * topmost of the palette, settings, graph and sync panel.
  * The window shortcuts (switcher, new note, mode, back and forward) act only while no dialog
  * is open.
  */
@@ -34,7 +40,7 @@ export function useShortcuts(store: WorkspaceStore): void {
     const onPaletteKey = (event: KeyboardEvent) => {
       if (!(event.ctrlKey || event.metaKey) || event.key.toLowerCase() !== 'k') return;
       event.preventDefault();
-      store.togglePalette();
+      if (!promptOpen()) store.togglePalette();
     };
     const onWindowShortcut = (event: KeyboardEvent) => {
       const action = shortcutAction(event);
@@ -44,9 +50,9 @@ export function useShortcuts(store: WorkspaceStore): void {
       run(store, action);
     };
     const onEscape = (event: KeyboardEvent) => {
-      if (event.key !== 'Escape') return;
-      const { dialogs } = store.getState();
-      for (const name of ['palette', 'settings', 'graph', 'sync'] as const) if (dialogs[name]) store.setDialog(name, false);
+      if (event.key !== 'Escape' || event.defaultPrevented || promptOpen()) return;
+      const name = dialogToEscape(store.getState().dialogs);
+      if (name !== null) store.setDialog(name, false);
     };
     window.addEventListener('keydown', onPaletteKey, true);
     window.addEventListener('keydown', onWindowShortcut, true);

@@ -128,7 +128,7 @@ describe('source pipeline: map stage', () => {
     const context = setUp();
     const many = Array.from({ length: 1234 }, (_, index) => file(`f${index}.txt`));
     const walk = context.pipeline.walk(ROOT, 'Opening attached repo...', { ignoreGitignore: true, indexFunctions: true });
-    expect(context.pipeline.status()).toEqual({ text: 'Opening attached repo...', running: true, gitSummary: null });
+    expect(context.pipeline.status()).toEqual({ text: 'Opening attached repo...', running: true, walking: true, gitSummary: null });
     const call = context.core.take('index_source_root');
     expect(call.args).toEqual({ root: ROOT, includeContent: false, ignoreGitignore: true });
     call.resolve(indexRecord(many));
@@ -136,7 +136,7 @@ describe('source pipeline: map stage', () => {
     expect(context.texts).toEqual(['Opening attached repo...', '1,234 files mapped · functions pending graph open']);
     expect(context.pipeline.state).toMatchObject({ root: ROOT, walking: false, functionState: 'idle', symbols: 0 });
     expect(context.pipeline.state.graph.nodes).toHaveLength(1235);
-    expect(context.pipeline.status()).toEqual({ text: '1,234 files · 0 symbols', running: false, gitSummary: 'main · main|abc' });
+    expect(context.pipeline.status()).toEqual({ text: '1,234 files · 0 symbols', running: false, walking: false, gitSummary: 'main · main|abc' });
     expect(context.workers).toHaveLength(0);
   });
 

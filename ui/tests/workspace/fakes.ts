@@ -228,10 +228,10 @@ export class FakeSource implements SourceAttach {
 
   async walk(root: string, progressText: string, options: unknown): Promise<string | null> {
     this.walks.push({ root, progressText, options });
-    this.set({ text: progressText, running: true, gitSummary: null });
+    this.set({ text: progressText, running: true, walking: true, gitSummary: null });
     if (this.gate) await this.gate;
     const ok = !this.failing.has(root);
-    this.set({ text: ok ? '3 files mapped · functions pending graph open' : 'Repo indexing failed.', running: false, gitSummary: null });
+    this.set({ text: ok ? '3 files mapped · functions pending graph open' : 'Repo indexing failed.', running: false, walking: false, gitSummary: null });
     return ok ? root : null;
   }
 

@@ -293,6 +293,17 @@ describe('settings persistence', () => {
     expect(core.callsOf('save_vault_meta')).toHaveLength(1);
   });
 
+  it('an indexing toggle saves the settings at once, and again after the quiet period', async () => {
+    const core = new FakeCore({ 'A.md': 'a\n' });
+    const { store, clock } = await openedVault(core, VAULT);
+    await clock.advance(1000);
+    store.setSourceOptions({ ignoreGitignore: true });
+    expect(core.callsOf('save_vault_meta')).toHaveLength(1);
+    expect(core.savedMeta.get(VAULT)).toMatchObject({ ignoreGitignore: true, indexFunctions: true });
+    await clock.advance(200);
+    expect(core.callsOf('save_vault_meta')).toHaveLength(2);
+  });
+
   it('the status item re-walks the attached source root, and does nothing without one', async () => {
     const core = new FakeCore({ 'A.md': 'a\n' });
     const { store, source } = await openedVault(core, VAULT);
