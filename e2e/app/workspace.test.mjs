@@ -47,7 +47,7 @@ const ROW_SCRIPT = `
 
 function rows() {
   return session.execute(`return [...document.querySelectorAll('.noteTree .noteItem, .noteTree .treeFolderRow')]
-    .sort((a, b) => a.offsetTop - b.offsetTop)
+    .sort((a, b) => a.getBoundingClientRect().top - b.getBoundingClientRect().top)
     .map((row) => (row.classList.contains('treeFolderRow') ? row.textContent + '/' : row.querySelector('.treeRowName').textContent))`);
 }
 

@@ -35,7 +35,9 @@ void answer(WebKitURISchemeRequest* request, int status, const char* mime, std::
   webkit_uri_scheme_response_set_content_type(response, mime);
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   soup_message_headers_append(headers, "Content-Security-Policy", policy);
-  soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
+  // Vault files only: the UI bundle's own assets are typed by their names, and a strict
+  // type check there kept the app's stylesheets from applying.
+  if (policy == kVaultFilePolicy) soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
   soup_message_headers_append(headers, "Cache-Control", "no-cache");
   webkit_uri_scheme_response_set_http_headers(response, headers);
   webkit_uri_scheme_request_finish_with_response(request, response);

@@ -1,5 +1,5 @@
 import { FilePlus, FileText } from 'lucide-react';
-import { useDeferredValue, useEffect, useMemo, useState, type KeyboardEvent } from 'react';
+import { useEffect, useMemo, useState, type KeyboardEvent } from 'react';
 import { ModalLayer } from '../ModalLayer';
 import { useStore, useWorkspace } from '../useWorkspace';
 import { highlightRuns } from './noteRanking';
@@ -21,12 +21,7 @@ export function QuickSwitcher() {
   const [highlight, setHighlight] = useState(0);
   // The recent list is read once per opening: opening notes closes the switcher anyway.
   const [recent] = useState(() => store.recentNoteIds());
-  // The field shows each key at once; on a big vault the rows follow as soon as they are ranked,
-  // and a key typed meanwhile supersedes the ranking still waiting.
-  const rankedQuery = useDeferredValue(query);
-  const rows = useMemo(() => switcherRows(notes, rankedQuery, recent), [notes, rankedQuery, recent]);
-  /** The rows for what the field holds now, even when the shown ones are a key behind. */
-  const currentRows = () => (rankedQuery === query ? rows : switcherRows(notes, query, recent));
+  const rows = useMemo(() => switcherRows(notes, query, recent), [notes, query, recent]);
   const close = () => store.setDialog('switcher', false);
   useEffect(() => {
     document.getElementById(`switcherRow-${highlight}`)?.scrollIntoView({ block: 'nearest' });
@@ -42,14 +37,14 @@ export function QuickSwitcher() {
   const onKeyDown = (event: KeyboardEvent<HTMLInputElement>) => {
     if (event.key === 'ArrowDown' || event.key === 'ArrowUp') {
       event.preventDefault();
-      setHighlight((current) => moveHighlight(current, event.key === 'ArrowDown' ? 1 : -1, currentRows().length));
+      setHighlight((current) => moveHighlight(current, event.key === 'ArrowDown' ? 1 : -1, rows.length));
     } else if (event.key === 'Enter') {
       event.preventDefault();
       const title = query.trim();
       if (event.shiftKey && title !== '') {
         close();
         void store.createNoteTitled(title);
-      } else choose(currentRows()[highlight]);
+      } else choose(rows[highlight]);
     } else if (event.key === 'Escape') {
       event.preventDefault();
       event.stopPropagation();
