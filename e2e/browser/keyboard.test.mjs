@@ -56,6 +56,7 @@ test('the quick switcher opens with Ctrl+O and Ctrl+P, finds by title and path, 
     await page.waitForSelector('.switcherModal', { state: 'detached' });
   }
   await page.keyboard.press('Control+o');
+  await page.waitForSelector('.switcherModal input:focus');
   await page.keyboard.type('krev');
   await page.waitForFunction(() => document.querySelector('.switcherItem.active .switcherTitle')?.textContent === 'Kick review');
   assert.deepEqual(await page.$$eval('.switcherItem.active .switcherTitle mark', (marks) => marks.map((m) => m.textContent)), ['K', 'rev']);
@@ -77,6 +78,7 @@ test('the quick switcher opens with Ctrl+O and Ctrl+P, finds by title and path, 
 
   // A path part finds the notes in that folder.
   await page.keyboard.press('Control+o');
+  await page.waitForSelector('.switcherModal input:focus');
   await page.keyboard.type('work/');
   await page.waitForFunction(() => document.querySelector('.switcherItem.active .switcherPath mark') !== null);
   assert.equal(await page.textContent('.switcherItem.active .switcherTitle'), 'Kick review');
@@ -88,12 +90,14 @@ test('the quick switcher opens with Ctrl+O and Ctrl+P, finds by title and path, 
 test('the quick switcher creates a note with Shift+Enter or its last row', async () => {
   const { page, close } = await openApp();
   await page.keyboard.press('Control+o');
+  await page.waitForSelector('.switcherModal input:focus');
   await page.keyboard.type('Plan');
   await page.keyboard.press('Shift+Enter');
   // Plan exists: Shift+Enter opens it rather than make a second file of the same name.
   await page.waitForFunction(() => document.querySelector('.topbar h1')?.textContent === 'Plan');
 
   await page.keyboard.press('Control+o');
+  await page.waitForSelector('.switcherModal input:focus');
   await page.keyboard.type('Sprint notes');
   // The row follows each key, so wait for the whole title rather than read the row mid-typing.
   await page.waitForFunction(() => document.querySelector('.switcherItem.create')?.textContent === 'Create note “Sprint notes”');
@@ -104,6 +108,7 @@ test('the quick switcher creates a note with Shift+Enter or its last row', async
   await cachedNote(page, 'Sprint notes', /^# Sprint notes\n\nfirst line$/);
 
   await page.keyboard.press('Control+o');
+  await page.waitForSelector('.switcherModal input:focus');
   await page.keyboard.type('Retro');
   await page.click('.switcherItem.create');
   await page.waitForFunction(() => document.querySelector('.topbar h1')?.textContent === 'Retro');
