@@ -9,6 +9,7 @@ import { NoteInspectorPanels } from './inspector';
 import { EditorFocusTarget, editorLinking } from './linking/editorLinking';
 import type { WorkspaceStore } from './store';
 import { useWorkspace } from './useWorkspace';
+import { dialogOpen } from './useShortcuts';
 
 export interface WorkspacePanels {
   topBar: ReactNode;
@@ -29,11 +30,14 @@ export function useWorkspacePanels(store: WorkspaceStore): WorkspacePanels {
   });
   const focusRequest = useWorkspace((state) => state.editorFocus);
   // A frame later, once the editor shows the note (and exists, after a switch from the preview).
+  // A dialog opened within that frame (Ctrl+O right after choosing a note) keeps the focus.
   useEffect(() => {
     if (focusRequest.serial === 0) return;
-    const frame = requestAnimationFrame(() => linking.focusTarget.focus(focusRequest.atEnd));
+    const frame = requestAnimationFrame(() => {
+      if (!dialogOpen(store)) linking.focusTarget.focus(focusRequest.atEnd);
+    });
     return () => cancelAnimationFrame(frame);
-  }, [focusRequest, linking]);
+  }, [focusRequest, linking, store]);
   return {
     topBar: <NoteTopBar workspace={store} session={session} />,
     editorPanel: (

@@ -2,8 +2,8 @@ import { useEffect } from 'react';
 import { dialogToEscape, shortcutAction, type ShortcutAction } from './keyboardShortcuts';
 import type { WorkspaceStore } from './store';
 
-/** True while a dialog (or the text prompt) is open: its keys are its own. */
-function dialogOpen(store: WorkspaceStore): boolean {
+/** True while a dialog (or the text prompt) is open: its keys, and the focus, are its own. */
+export function dialogOpen(store: WorkspaceStore): boolean {
   const { dialogs, renaming } = store.getState();
   return renaming || Object.values(dialogs).some(Boolean) || document.querySelector('[aria-modal="true"]') !== null;
 }
