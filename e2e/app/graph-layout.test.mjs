@@ -12,7 +12,10 @@ let session;
 let vault;
 let dataHome;
 
-const env = () => ({ XDG_DATA_HOME: dataHome, VELLORAN_PICK_FOLDER: vault });
+// Under Xvfb, with no GPU, WebKitGTK's DMA-BUF renderer gives the page about one animation
+// frame a second, and the layout would take minutes to settle; shared-memory frames keep the
+// display's rate. (Switching the app itself over broke WebDriver's screenshots after a dialog.)
+const env = () => ({ XDG_DATA_HOME: dataHome, VELLORAN_PICK_FOLDER: vault, WEBKIT_DISABLE_DMABUF_RENDERER: '1' });
 
 async function startApp() {
   session = await AppSession.start({ env: env() });

@@ -11,7 +11,6 @@
 #include <string>
 
 #include "shell/app.h"
-#include "shell/renderer_choice.h"
 
 namespace {
 
@@ -27,7 +26,6 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--automation") == 0) options.automation = true;
   }
-  velloran::shell::choose_web_renderer();
   try {
     if (!gtk_init_check(nullptr, nullptr)) fatal("cannot open display");
     std::string relaunch;
