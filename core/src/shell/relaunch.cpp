@@ -1,0 +1,58 @@
+#include "shell/relaunch.h"
+
+#include <linux/close_range.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+#include <vector>
+
+namespace velloran::shell {
+
+namespace {
+
+std::vector<pid_t> child_processes() {
+  std::vector<pid_t> children;
+  std::error_code ec;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", ec)) {
+    std::ifstream listed(task.path() / "children");
+    for (pid_t child = 0; listed >> child;) children.push_back(child);
+  }
+  return children;
+}
+
+// A child that has exited is reaped at once; one that has not is asked to
+// end and given a few seconds before it is killed. Left alone, they would
+// stay on as the new image's children: running with nobody to talk to, or as
+// zombies that it never waits for.
+void end_child_processes() {
+  std::vector<pid_t> left = child_processes();
+  for (pid_t child : left) ::kill(child, SIGTERM);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!left.empty() && std::chrono::steady_clock::now() < deadline) {
+    std::erase_if(left, [](pid_t child) { return ::waitpid(child, nullptr, WNOHANG) != 0; });
+    if (!left.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  for (pid_t child : left) {
+    ::kill(child, SIGKILL);
+    while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    }
+  }
+}
+
+}  // namespace
+
+void execute_in_place(const char* program, char** argv) {
+  end_child_processes();
+  // Only the standard streams pass to the new image; the old one's sockets
+  // and files close with it.
+  ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
+  ::execv(program, argv);
+}
+
+}  // namespace velloran::shell
