@@ -47,11 +47,34 @@ function gone(pid) {
   return !fs.existsSync(proc(pid, 'stat'));
 }
 
+/** "pid (name) state" for failure messages. */
+function described(pids) {
+  return pids.map((pid) => {
+    try {
+      return fs.readFileSync(proc(pid, 'stat'), 'utf8').split(' ').slice(0, 3).join(' ');
+    } catch {
+      return `${pid} gone`;
+    }
+  });
+}
+
+function exited(child) {
+  return child.exitCode !== null || child.signalCode !== null ? Promise.resolve() : new Promise((resolve) => child.once('exit', resolve));
+}
+
 function runningInode(pid) {
   try {
     return fs.statSync(proc(pid, 'exe')).ino;
   } catch {
     return undefined; // between the old image and the new one
+  }
+}
+
+function runningFrom(pid, prefix) {
+  try {
+    return fs.readlinkSync(proc(pid, 'exe')).startsWith(prefix);
+  } catch {
+    return false;
   }
 }
 
@@ -75,23 +98,24 @@ async function attach(target) {
     stdio: ['ignore', 'inherit', 'inherit'],
   });
   const session = new AppSession(`http://127.0.0.1:${port}`, driver);
-  let created;
-  await eventually(
-    async () => {
-      created = await fetch(`${session.base}/session`, {
-        method: 'POST',
-        headers: { 'Content-Type': 'application/json' },
-        body: JSON.stringify({ capabilities: { alwaysMatch: { browserName: 'Velloran' } } }),
-      })
-        .then((response) => response.json())
-        .catch(() => undefined);
-      return created !== undefined;
-    },
-    15000,
-    'WebKitWebDriver to listen',
-  );
-  assert.ok(created.value?.sessionId, `no session on the relaunched app: ${JSON.stringify(created.value)}`);
-  session.id = created.value.sessionId;
+  const request = () =>
+    fetch(`${session.base}/session`, {
+      method: 'POST',
+      headers: { 'Content-Type': 'application/json' },
+      body: JSON.stringify({ capabilities: { alwaysMatch: { browserName: 'Velloran' } } }),
+    })
+      .then((response) => response.json())
+      .catch(() => undefined); // not listening yet
+  try {
+    let created;
+    await eventually(async () => (created = await request()) !== undefined, 15000, 'WebKitWebDriver to listen');
+    assert.ok(created.value?.sessionId, `no session on the relaunched app: ${JSON.stringify(created.value)}`);
+    session.id = created.value.sessionId;
+  } catch (error) {
+    driver.kill();
+    await exited(driver);
+    throw error;
+  }
   return session;
 }
 
@@ -106,6 +130,7 @@ test('an update installed from the page relaunches the same process as the new v
   const first = await AppSession.start({ env: { XDG_DATA_HOME: dataHome } });
   let app;
   let second;
+  const drivers = [first.driver];
   try {
     await first.waitFor(SHELL_READY, 30000);
     [app] = childrenOf(first.driver.pid);
@@ -126,12 +151,13 @@ test('an update installed from the page relaunches the same process as the new v
     assert.equal(fs.readlinkSync(proc(app, 'exe')), program);
     assert.deepEqual(fs.readFileSync(proc(app, 'cmdline'), 'utf8').split('\0').slice(0, -1), [program, '--automation']);
     // The old version's web and network processes do not outlive it, not even as zombies.
-    await eventually(() => oldHelpers.every(gone), 15000, `the old version helper processes ${oldHelpers.map((p) => { try { return fs.readFileSync(proc(p, "stat"), "utf8"); } catch { return p + " gone"; } })} to end`);
+    await eventually(() => oldHelpers.every(gone), 15000, `the old version's helper processes to end: ${described(oldHelpers)}`);
 
     const environment = fs.readFileSync(proc(app, 'environ'), 'utf8').split('\0');
     const inspector = environment.find((line) => line.startsWith('WEBKIT_INSPECTOR_SERVER='))?.split('=')[1];
     assert.ok(inspector, 'the relaunched app keeps its inspector address');
     second = await attach(inspector);
+    drivers.push(second.driver);
     await second.waitFor(SHELL_READY, 30000);
     assert.deepEqual(await second.invoke('update_check'), { ok: true, result: { status: 'up_to_date', current: '0.4.0' } });
     assert.deepEqual(stagingFolders(prefix), []);
@@ -143,11 +169,12 @@ test('an update installed from the page relaunches the same process as the new v
     await second.stop();
     second = undefined;
     await eventually(() => ended(app), 20000, 'the relaunched app to quit once its window closed and its session ended');
-    await eventually(() => newHelpers.every(ended), 15000, `the new version's helper processes ${newHelpers} to end`);
+    await eventually(() => newHelpers.every(ended), 15000, `the new version's helper processes to end: ${described(newHelpers)}`);
   } finally {
     await second?.stop().catch(() => {});
-    first.driver.kill();
-    if (app && !ended(app) && fs.readlinkSync(proc(app, 'exe')).startsWith(prefix)) process.kill(app, 'SIGKILL');
+    first.driver.kill(); // ends the app as well if it is still running
+    await Promise.all(drivers.map(exited));
+    if (app && !ended(app) && runningFrom(app, prefix)) process.kill(app, 'SIGKILL');
     fs.rmSync(dataHome, { recursive: true, force: true });
     delete process.env.VELLORAN_APP;
   }
