@@ -1,7 +1,10 @@
 // An update installed from the running app's page relaunches the app: once its windows have
 // closed and its WebDriver session has ended, the same process re-executes the swapped-in
-// program, and that program's own page, reached through the inspector address the process
-// keeps, reports the new version. Runs under Xvfb against a loopback release feed.
+// program, and that program's own page reports the new version. Runs under Xvfb against a
+// loopback release feed. The test starts the app itself, as WebKitWebDriver would (with
+// --automation and an inspector address), and attaches a driver to it: a driver that launched
+// the app would kill the process it started when it exits, which after the relaunch is the
+// new version, and the test stays the parent that reaps it.
 
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
@@ -33,7 +36,7 @@ function childrenOf(pid) {
     .map(Number);
 }
 
-/** A process that has ended: gone, or a zombie waiting for a parent that is not ours to be. */
+/** A process that has ended: gone, or a zombie waiting for its parent. */
 function ended(pid) {
   try {
     return fs.readFileSync(proc(pid, 'stat'), 'utf8').split(') ')[1].startsWith('Z');
@@ -70,14 +73,6 @@ function runningInode(pid) {
   }
 }
 
-function runningFrom(pid, prefix) {
-  try {
-    return fs.readlinkSync(proc(pid, 'exe')).startsWith(prefix);
-  } catch {
-    return false;
-  }
-}
-
 async function eventually(check, timeoutMs, what) {
   const deadline = Date.now() + timeoutMs;
   while (!(await check())) {
@@ -86,36 +81,42 @@ async function eventually(check, timeoutMs, what) {
   }
 }
 
-/** A WebDriver session on an app that is already running, through its inspector address. */
-async function attach(target) {
-  const port = await new Promise((resolve) => {
+function freePort() {
+  return new Promise((resolve) => {
     const probe = net.createServer().listen(0, '127.0.0.1', () => {
-      const { port: free } = probe.address();
-      probe.close(() => resolve(free));
+      const { port } = probe.address();
+      probe.close(() => resolve(port));
     });
   });
-  const driver = spawn('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1', `--target=${target}`], {
+}
+
+/** A WebDriver session on the running app, through its inspector address. */
+async function attach(inspector) {
+  const port = await freePort();
+  const driver = spawn('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1', `--target=${inspector}`], {
     stdio: ['ignore', 'inherit', 'inherit'],
   });
   const session = new AppSession(`http://127.0.0.1:${port}`, driver);
-  const request = () =>
-    fetch(`${session.base}/session`, {
+  let answer;
+  const created = async () => {
+    answer = await fetch(`${session.base}/session`, {
       method: 'POST',
       headers: { 'Content-Type': 'application/json' },
       body: JSON.stringify({ capabilities: { alwaysMatch: { browserName: 'Velloran' } } }),
     })
       .then((response) => response.json())
-      .catch(() => undefined); // not listening yet
+      .catch((error) => ({ value: error.message })); // the driver is not listening yet
+    return answer.value?.sessionId !== undefined;
+  };
   try {
-    let created;
-    await eventually(async () => (created = await request()) !== undefined, 15000, 'WebKitWebDriver to listen');
-    assert.ok(created.value?.sessionId, `no session on the relaunched app: ${JSON.stringify(created.value)}`);
-    session.id = created.value.sessionId;
+    // The app may still be starting its inspector server.
+    await eventually(created, 30000, `a session on the app at ${inspector}: ${JSON.stringify(answer?.value)}`);
   } catch (error) {
     driver.kill();
     await exited(driver);
     throw error;
   }
+  session.id = answer.value.sessionId;
   return session;
 }
 
@@ -125,57 +126,55 @@ test('an update installed from the page relaunches the same process as the new v
   feed.publish({ archive, signature: feed.sign(archive) });
   const program = path.join(prefix, 'lib/velloran/velloran');
   const dataHome = fs.mkdtempSync(path.join(os.tmpdir(), 'velloran-relaunch-data-'));
-  process.env.VELLORAN_APP = path.join(prefix, 'bin/velloran');
-
-  const first = await AppSession.start({ env: { XDG_DATA_HOME: dataHome } });
-  let app;
-  let second;
-  const drivers = [first.driver];
+  const inspector = `127.0.0.1:${await freePort()}`;
+  const app = spawn(path.join(prefix, 'bin/velloran'), ['--automation'], {
+    env: { ...process.env, XDG_DATA_HOME: dataHome, WEBKIT_INSPECTOR_SERVER: inspector },
+    stdio: ['ignore', 'inherit', 'inherit'],
+  });
+  const sessions = [];
   try {
+    const first = await attach(inspector);
+    sessions.push(first);
     await first.waitFor(SHELL_READY, 30000);
-    [app] = childrenOf(first.driver.pid);
-    const oldInode = runningInode(app);
+    const oldInode = runningInode(app.pid);
     assert.equal(oldInode, fs.statSync(program).ino, 'the app runs the installed program');
-    const oldHelpers = childrenOf(app);
+    const oldHelpers = childrenOf(app.pid);
 
     assert.deepEqual(await first.invoke('update_install'), { ok: true, result: { installed: '0.4.0' } });
     // The relaunch closes every window; the session, which holds the app open, is then ended.
-    // The driver stays until the end: it is the app's parent, and when it exits it kills the
-    // process it started, relaunched or not.
     await eventually(async () => (await first.windowHandles()).length === 0, 15000, 'the windows to close');
-    await first.command('DELETE', '');
+    await first.stop();
 
     const newInode = fs.statSync(program).ino;
     assert.notEqual(newInode, oldInode, 'the install swapped in a new tree');
-    await eventually(() => runningInode(app) === newInode, 30000, 'the app to re-execute the swapped-in program');
-    assert.equal(fs.readlinkSync(proc(app, 'exe')), program);
-    assert.deepEqual(fs.readFileSync(proc(app, 'cmdline'), 'utf8').split('\0').slice(0, -1), [program, '--automation']);
+    await eventually(() => runningInode(app.pid) === newInode, 30000, 'the app to re-execute the swapped-in program');
+    assert.equal(app.exitCode, null);
+    assert.equal(fs.readlinkSync(proc(app.pid, 'exe')), program);
+    assert.deepEqual(fs.readFileSync(proc(app.pid, 'cmdline'), 'utf8').split('\0').slice(0, -1), [program, '--automation']);
     // The old version's web and network processes do not outlive it, not even as zombies.
     await eventually(() => oldHelpers.every(gone), 15000, `the old version's helper processes to end: ${described(oldHelpers)}`);
 
-    const environment = fs.readFileSync(proc(app, 'environ'), 'utf8').split('\0');
-    const inspector = environment.find((line) => line.startsWith('WEBKIT_INSPECTOR_SERVER='))?.split('=')[1];
-    assert.ok(inspector, 'the relaunched app keeps its inspector address');
-    second = await attach(inspector);
-    drivers.push(second.driver);
+    const second = await attach(inspector);
+    sessions.push(second);
     await second.waitFor(SHELL_READY, 30000);
     assert.deepEqual(await second.invoke('update_check'), { ok: true, result: { status: 'up_to_date', current: '0.4.0' } });
     assert.deepEqual(stagingFolders(prefix), []);
 
     // An attached session leaves the app running; the app quits once its window is closed too,
     // and its own helper processes end with it.
-    const newHelpers = childrenOf(app);
+    const newHelpers = childrenOf(app.pid);
     await second.closeWindow();
     await second.stop();
-    second = undefined;
-    await eventually(() => ended(app), 20000, 'the relaunched app to quit once its window closed and its session ended');
+    await eventually(() => app.exitCode !== null || app.signalCode !== null, 20000, 'the relaunched app to quit');
+    assert.equal(app.exitCode, 0);
     await eventually(() => newHelpers.every(ended), 15000, `the new version's helper processes to end: ${described(newHelpers)}`);
   } finally {
-    await second?.stop().catch(() => {});
-    first.driver.kill(); // ends the app as well if it is still running
-    await Promise.all(drivers.map(exited));
-    if (app && !ended(app) && runningFrom(app, prefix)) process.kill(app, 'SIGKILL');
+    for (const session of sessions) {
+      await session.stop().catch(() => {});
+      await exited(session.driver);
+    }
+    app.kill('SIGKILL'); // nothing when it has already quit
+    await exited(app);
     fs.rmSync(dataHome, { recursive: true, force: true });
-    delete process.env.VELLORAN_APP;
   }
 });

@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
     }
     // After an update: every window has closed and every thread has stopped
     // with the app, so the new version starts in this process's place, with
-    // the arguments this one was given (a window driven by automation stays so).
+    // the arguments this one was given (an app started for automation stays so).
     if (!relaunch.empty()) {
       argv[0] = relaunch.data();
       velloran::shell::execute_in_place(relaunch.c_str(), argv);

@@ -43,6 +43,10 @@ void end_child_processes() {
     while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
     }
   }
+  // Any other child that has already ended (where the kernel does not list
+  // children) is reaped too.
+  while (::waitpid(-1, nullptr, WNOHANG) > 0) {
+  }
 }
 
 }  // namespace
