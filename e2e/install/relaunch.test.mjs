@@ -73,6 +73,14 @@ function runningInode(pid) {
   }
 }
 
+function commandLine(pid) {
+  try {
+    return fs.readFileSync(proc(pid, 'cmdline'), 'utf8').split('\0').slice(0, -1);
+  } catch {
+    return [];
+  }
+}
+
 async function eventually(check, timeoutMs, what) {
   const deadline = Date.now() + timeoutMs;
   while (!(await check())) {
@@ -147,10 +155,12 @@ test('an update installed from the page relaunches the same process as the new v
 
     const newInode = fs.statSync(program).ino;
     assert.notEqual(newInode, oldInode, 'the install swapped in a new tree');
-    await eventually(() => runningInode(app.pid) === newInode, 30000, 'the app to re-execute the swapped-in program');
+    // The program file changes as the exec begins, the arguments a moment later.
+    const reexecuted = () => runningInode(app.pid) === newInode && commandLine(app.pid).length > 0;
+    await eventually(reexecuted, 30000, 'the app to re-execute the swapped-in program');
     assert.equal(app.exitCode, null);
     assert.equal(fs.readlinkSync(proc(app.pid, 'exe')), program);
-    assert.deepEqual(fs.readFileSync(proc(app.pid, 'cmdline'), 'utf8').split('\0').slice(0, -1), [program, '--automation']);
+    assert.deepEqual(commandLine(app.pid), [program, '--automation']);
     // The old version's web and network processes do not outlive it, not even as zombies.
     await eventually(() => oldHelpers.every(gone), 15000, `the old version's helper processes to end: ${described(oldHelpers)}`);
 
