@@ -26,18 +26,25 @@ std::vector<pid_t> child_processes() {
   return children;
 }
 
-// A child that has exited is reaped at once; one that has not is asked to
-// end and given a few seconds before it is killed. Left alone, they would
-// stay on as the new image's children: running with nobody to talk to, or as
-// zombies that it never waits for.
+/// Reaps the children in `left` as they end, until none is left or `wait` has passed.
+void reap_within(std::vector<pid_t>& left, std::chrono::milliseconds wait) {
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  for (;;) {
+    std::erase_if(left, [](pid_t child) { return ::waitpid(child, nullptr, WNOHANG) != 0; });
+    if (left.empty() || std::chrono::steady_clock::now() >= deadline) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+// The children are given a moment to end by themselves (the network process
+// finishing its writes), then asked to end, then killed; each is reaped.
+// Left alone, they would stay on as the new image's children: running with
+// nobody to talk to, or as zombies that it never waits for.
 void end_child_processes() {
   std::vector<pid_t> left = child_processes();
+  reap_within(left, std::chrono::seconds(1));
   for (pid_t child : left) ::kill(child, SIGTERM);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!left.empty() && std::chrono::steady_clock::now() < deadline) {
-    std::erase_if(left, [](pid_t child) { return ::waitpid(child, nullptr, WNOHANG) != 0; });
-    if (!left.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  reap_within(left, std::chrono::seconds(5));
   for (pid_t child : left) {
     ::kill(child, SIGKILL);
     while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
