@@ -34,6 +34,13 @@ export class GraphQueryClient {
   nextId = 1;
   readonly pending = new Map<number, PendingRequest>();
   failed = false;
+  /**
+   * The graph the worker holds once it has handled every message sent so far. Copying a large
+   * graph into the worker blocks the page for as long as the copy takes (hundreds of milliseconds
+   * at 20,000 notes), so a graph the worker already holds is not sent again: a click, a filter
+   * or a depth change then costs only the request.
+   */
+  private held: KnowledgeGraph | null = null;
 
   private readonly startWorker: () => GraphWorkerHandle;
   private readonly canStartWorkers: () => boolean;
@@ -79,8 +86,16 @@ export class GraphQueryClient {
 
   /** Replaces the worker's graph; answers the counts it stored. */
   async setGraph(graph: KnowledgeGraph): Promise<{ nodes: number; edges: number }> {
-    const answer = await this.request({ id: this.nextId++, type: 'setGraph', graph });
-    return answer.type === 'graphSet' ? { nodes: answer.nodes, edges: answer.edges } : unexpected(answer);
+    if (graph === this.held && this.worker) return { nodes: graph.nodes.length, edges: graph.edges.length };
+    this.held = graph;
+    try {
+      const answer = await this.request({ id: this.nextId++, type: 'setGraph', graph });
+      return answer.type === 'graphSet' ? { nodes: answer.nodes, edges: answer.edges } : unexpected(answer);
+    } catch (error) {
+      // The worker kept some earlier graph (or none): the next call sends this one again.
+      if (this.held === graph) this.held = null;
+      throw error;
+    }
   }
 
   /** Computes a view on the worker's graph. */
@@ -118,6 +133,7 @@ export class GraphQueryClient {
   private stopWorker(): void {
     const worker = this.worker;
     this.worker = null;
+    this.held = null;
     try {
       worker?.terminate();
     } catch {

@@ -1,7 +1,7 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { buildNoteGraph, computeGraphView, type KnowledgeGraph } from '../../src/graph';
 import { GraphQueryClient, type GraphWorkerHandle } from '../../src/workers/graphQueryClient';
-import { createGraphQueryHandler } from '../../src/workers/graphQueryProtocol';
+import { createGraphQueryHandler, type GraphQueryRequest } from '../../src/workers/graphQueryProtocol';
 import { GLOBAL, note } from './fixtures';
 import { bundleWorkerEntry, InProcessWorker, threadWorker } from './workerTransports';
 
@@ -90,6 +90,37 @@ describe('GraphQueryClient with the query service in process', () => {
     expect(workers[0].terminated).toBe(true);
     await expect(client.computeView(GLOBAL)).rejects.toThrow('graph worker unavailable');
     expect(workers).toHaveLength(1);
+  });
+
+  it('copies a graph into the worker only when the worker does not hold it already', async () => {
+    const posted: string[] = [];
+    const workers: InProcessWorker[] = [];
+    const client = new GraphQueryClient({
+      startWorker: () => {
+        const worker = new InProcessWorker();
+        const post = worker.postMessage.bind(worker);
+        worker.postMessage = (message: GraphQueryRequest) => {
+          posted.push(message.type === 'setGraph' ? `set ${message.graph.nodes?.length}` : message.type);
+          post(message);
+        };
+        return workers[workers.push(worker) - 1];
+      },
+      canStartWorkers: () => true,
+    });
+    const other = buildNoteGraph([note('z.md')]);
+    for (const graph of [notes, notes, other, notes]) {
+      await client.setGraph(graph);
+      await expect(client.computeView(GLOBAL)).resolves.toEqual(computeGraphView(graph, GLOBAL));
+    }
+    expect(posted).toEqual(['set 4', 'computeView', 'computeView', 'set 1', 'computeView', 'set 4', 'computeView']);
+    // A graph the worker refused is sent again; so is every graph after a new worker starts.
+    const broken = { nodes: null, edges: [] } as unknown as KnowledgeGraph;
+    await expect(client.setGraph(broken)).rejects.toThrow();
+    await expect(client.setGraph(broken)).rejects.toThrow();
+    client.dispose();
+    await client.setGraph(notes);
+    expect(workers).toHaveLength(2);
+    expect(posted.slice(7)).toEqual(['set undefined', 'set undefined', 'set 4']);
   });
 
   it('fails waiting requests on dispose and starts a new worker afterwards', async () => {
