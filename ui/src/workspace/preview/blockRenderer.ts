@@ -162,12 +162,14 @@ export function createPreviewRenderer(): PreviewRenderer {
       nextSanitised.set(html, safe);
       return safe;
     };
+    // The footnote list goes last, inside whatever raw HTML the note left open, as in one conversion.
+    const footnoteList = renderFootnoteList(counters.footnoteNumbers, blocks.flatMap((block) => block.definitions));
+    const listBlock = { html: footnoteList, figures: new Map<string, string>(), elements: openElements(footnoteList) };
     const pieces = [sanitise(renderPropertiesCard(data))];
-    for (const group of groupOpenElements(blocks)) {
+    for (const group of groupOpenElements([...blocks, listBlock])) {
       if (group.length === 1) pieces.push(sanitise(group[0].html, group[0].figures));
       else pieces.push(sanitise(group.map((block) => block.html).join(''), new Map(group.flatMap((block) => [...block.figures]))));
     }
-    pieces.push(sanitise(renderFootnoteList(counters.footnoteNumbers, blocks.flatMap((block) => block.definitions))));
     sanitised = nextSanitised;
     return pieces.filter((piece) => piece !== '');
   }
@@ -193,9 +195,11 @@ export function createPreviewRenderer(): PreviewRenderer {
 }
 
 /** Consecutive blocks sanitised together: a block leaving raw HTML elements open takes the next ones in. */
-function groupOpenElements(blocks: readonly ConvertedBlock[]): ConvertedBlock[][] {
-  const groups: ConvertedBlock[][] = [];
-  let group: ConvertedBlock[] = [];
+type Piece = Pick<ConvertedBlock, 'html' | 'figures' | 'elements'>;
+
+function groupOpenElements<T extends Piece>(blocks: readonly T[]): T[][] {
+  const groups: T[][] = [];
+  let group: T[] = [];
   let open: string[] = [];
   for (const block of blocks) {
     group.push(block);
