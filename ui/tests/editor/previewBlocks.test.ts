@@ -165,6 +165,21 @@ describe('the preview rendered block by block', () => {
     expect(after.find((piece) => !before.includes(piece))?.html).toContain('Intro xwith');
   });
 
+  it('puts a piece back whole when something on the page replaced one of its nodes', () => {
+    const renderer = createPreviewRenderer();
+    const host = document.createElement('article');
+    const content = NOTE.replace('Last paragraph.', '<img src="gone.png" alt="gone">\n\nLast paragraph.');
+    let shown = showIn(host, renderer.render(content, VAULT));
+    const image = [...host.children].find((element) => element.localName === 'img');
+    image?.replaceWith(document.createElement('span'));
+    const edited = replace('Intro with', 'Intro xwith')(content);
+    shown = showIn(host, renderer.render(edited, VAULT), shown);
+    const fresh = document.createElement('article');
+    showIn(fresh, freshPieces(edited));
+    expect(image).toBeDefined();
+    expect(host.innerHTML).toBe(fresh.innerHTML);
+  });
+
   it('follows a note typed key by key, and a change in the note it embeds', () => {
     const renderer = createPreviewRenderer();
     const typed = 'Typed [^1] ==text== with [[Other]] and $x$.';
