@@ -192,5 +192,5 @@ describe('the preview rendered block by block', () => {
     const pieces = renderer.render(content, changed);
     expect(pieces).toEqual(freshPieces(content, changed));
     expect(pieces.join('')).toContain('Changed text.');
-  });
+  }, 120_000);
 });

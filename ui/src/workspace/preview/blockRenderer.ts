@@ -2,7 +2,7 @@ import { parseFrontmatter } from '../../graph';
 import { outlineBody } from './blockOutline';
 import { createCodeSlots, fillCodeSlots } from './codeSlots';
 import { createDocumentCounters, footnoteMarks, type CounterKind, type DocumentCounter } from './documentCounters';
-import { createFootnoteCollector, renderFootnoteList } from './footnotes';
+import { createFootnoteCollector, footnoteSection, renderFootnoteItems } from './footnotes';
 import { findEmbeddedNote } from './noteEmbeds';
 import { openElements, stillOpen, type OpenElements } from './openElements';
 import { NO_VAULT, type EmbeddableNote, type PreviewVault } from './previewVault';
@@ -163,12 +163,20 @@ export function createPreviewRenderer(): PreviewRenderer {
       return safe;
     };
     // The footnote list goes last, inside whatever raw HTML the note left open, as in one conversion.
-    const footnoteList = renderFootnoteList(counters.footnoteNumbers, blocks.flatMap((block) => block.definitions));
+    const footnoteItems = renderFootnoteItems(counters.footnoteNumbers, blocks.flatMap((block) => block.definitions));
+    const footnoteList = footnoteSection(footnoteItems);
     const listBlock = { html: footnoteList, figures: new Map<string, string>(), elements: openElements(footnoteList) };
     const pieces = [sanitise(renderPropertiesCard(data))];
     for (const group of groupOpenElements([...blocks, listBlock])) {
-      if (group.length === 1) pieces.push(sanitise(group[0].html, group[0].figures));
-      else pieces.push(sanitise(group.map((block) => block.html).join(''), new Map(group.flatMap((block) => [...block.figures]))));
+      if (group.length > 1) {
+        pieces.push(sanitise(group.map((block) => block.html).join(''), new Map(group.flatMap((block) => [...block.figures]))));
+      } else if (group[0] === listBlock) {
+        // Each item is sanitised on its own, so a change to one footnote sanitises only its
+        // item; the list's own markup around them is fixed and holds nothing from the note.
+        pieces.push(footnoteSection(footnoteItems.map((item) => sanitise(item))));
+      } else {
+        pieces.push(sanitise(group[0].html, group[0].figures));
+      }
     }
     sanitised = nextSanitised;
     return pieces.filter((piece) => piece !== '');

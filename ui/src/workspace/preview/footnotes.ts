@@ -74,15 +74,25 @@ export const footnoteReferenceExtension: TokenizerAndRendererExtension = {
   },
 };
 
-/** The list of footnotes that were referred to, in number order; empty when there are none. */
-export function renderFootnoteList(numbers: ReadonlyMap<string, number>, rendered: Iterable<[string, string]>): string {
-  if (numbers.size === 0) return '';
+/** The items of the list of footnotes that were referred to, in number order. */
+export function renderFootnoteItems(numbers: ReadonlyMap<string, number>, rendered: Iterable<[string, string]>): string[] {
+  if (numbers.size === 0) return [];
   const texts = new Map<string, string>();
   for (const [label, html] of rendered) if (!texts.has(label)) texts.set(label, html);
-  const items = [...numbers].map(
+  return [...numbers].map(
     ([label, number]) =>
       `<li id="${labelId(number)}">${texts.get(label) ?? escapeHtml(label)} ` +
       `<a href="#${referenceId(number, 1)}" class="footnoteBack" aria-label="Back to reference ${number}">↩</a></li>`,
   );
+}
+
+/** The list around its items' HTML; empty when there are none. */
+export function footnoteSection(items: readonly string[]): string {
+  if (items.length === 0) return '';
   return `<section class="footnotes" aria-label="Footnotes"><hr><ol>${items.join('')}</ol></section>\n`;
+}
+
+/** The list of footnotes that were referred to, in number order; empty when there are none. */
+export function renderFootnoteList(numbers: ReadonlyMap<string, number>, rendered: Iterable<[string, string]>): string {
+  return footnoteSection(renderFootnoteItems(numbers, rendered));
 }
