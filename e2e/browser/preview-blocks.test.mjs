@@ -7,6 +7,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { servedUiInChromium } from '../lib/browser.mjs';
+import { dangerousMarkup } from '../lib/previewArticle.mjs';
 
 const RUN = 'top.__xssRan=1';
 
@@ -88,24 +89,6 @@ async function typeAtLineEnd(page, line, text) {
   for (let i = 0; i < line; i += 1) await page.keyboard.press('ArrowDown');
   await page.keyboard.press('End');
   await page.keyboard.insertText(text);
-}
-
-/** Script-capable markup left in the article: elements and attributes the sanitiser removes. */
-function dangerousMarkup(page) {
-  return page.evaluate(() => {
-    const found = [];
-    const article = document.querySelector('article.preview');
-    for (const element of article.querySelectorAll('script, iframe, frame, object, embed, form, base, meta, link')) {
-      found.push(`<${element.localName}>`);
-    }
-    for (const element of article.querySelectorAll('*')) {
-      for (const attribute of element.attributes) {
-        if (/^on/i.test(attribute.name)) found.push(`${element.localName}[${attribute.name}]`);
-        if (/^\s*(javascript|vbscript|data:text\/html)/i.test(attribute.value)) found.push(`${element.localName}[${attribute.name}]`);
-      }
-    }
-    return found;
-  });
 }
 
 /**
