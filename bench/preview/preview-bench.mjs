@@ -81,8 +81,10 @@ const vault = {
 };
 
 /**
- * The median time of a key typed `keys` times one after another just after `anchor` (a text in
- * the note), each rendering the note again in the same renderer and showing it in an article.
+ * A key typed `keys` times one after another just after `anchor` (a text in the note), each
+ * rendering the note again in the same renderer and showing it in an article, and `marked`
+ * converting the same text right after: the medians of both and of their ratio, key by key,
+ * so that the load of a shared machine falls on both alike.
  */
 function timeKeys(anchor) {
   const at = text.indexOf(anchor) + anchor.length;
@@ -90,17 +92,26 @@ function timeKeys(anchor) {
   const renderer = preview.createPreviewRenderer();
   const article = document.createElement('article');
   let shown = preview.showPieces(article, [], renderer.render(text, vault));
-  const times = [];
+  const keyTimes = [];
+  const peerTimes = [];
+  const ratios = [];
   let typed = '';
   for (let i = 0; i <= options.keys; i += 1) {
     typed += 'k';
     const content = text.slice(0, at) + typed + text.slice(at);
     const start = performance.now();
     shown = preview.showPieces(article, shown, renderer.render(content, vault));
-    if (i > 0) times.push(performance.now() - start);
+    const keyMs = performance.now() - start;
+    const peerStart = performance.now();
+    peer.parse(content);
+    const peerMs = performance.now() - peerStart;
+    if (i === 0) continue;
+    keyTimes.push(keyMs);
+    peerTimes.push(peerMs);
+    ratios.push(keyMs / peerMs);
   }
   if (!article.innerHTML.includes(typed)) throw new Error(`the key typed after ${anchor} does not show`);
-  return median(times);
+  return { keyMs: median(keyTimes), peerMs: median(peerTimes), ratio: median(ratios) };
 }
 
 const KEYS = [
@@ -115,18 +126,16 @@ const KEYS = [
 const markedMs = timeRuns(() => peer.parse(text));
 const convertMs = timeRuns(() => preview.renderPreviewHtml(text, null, vault));
 const wholeMs = timeRuns(() => preview.renderNotePreview(text, vault));
-const keyMs = KEYS.map(([where, anchor]) => [where, timeKeys(anchor)]);
-const markedAfterMs = timeRuns(() => peer.parse(text));
+const keys = KEYS.map(([where, anchor]) => [where, timeKeys(anchor)]);
 const html = preview.renderNotePreview(text, vault);
 if (!html.includes('class="callout"') || !html.includes('class="footnotes"')) throw new Error('the constructs did not render');
 
 const lineCount = text.split('\n').length;
-// The peer is timed before and after the preview's figures; the lower of the two is the base.
-const peerMs = Math.min(markedMs, markedAfterMs);
 console.log(`note: ${lineCount} lines, ${text.length} characters; ${options.runs} runs and ${options.keys} keys, medians`);
-console.log(`marked alone:                            ${markedMs.toFixed(1)} ms, after the preview's figures ${markedAfterMs.toFixed(1)} ms`);
-console.log(`preview conversion:                      ${convertMs.toFixed(1)} ms  ratio ${(convertMs / peerMs).toFixed(2)}`);
-console.log(`first showing, converted and sanitised:  ${wholeMs.toFixed(1)} ms  ratio ${(wholeMs / peerMs).toFixed(2)}`);
-for (const [where, ms] of keyMs) {
-  console.log(`re-rendering after a key ${where.padEnd(26)} ${ms.toFixed(1)} ms  ratio ${(ms / peerMs).toFixed(2)}`);
+console.log(`marked alone:                           ${markedMs.toFixed(1)} ms`);
+console.log(`preview conversion:                     ${convertMs.toFixed(1)} ms  ratio ${(convertMs / markedMs).toFixed(2)}`);
+console.log(`first showing, converted and sanitised: ${wholeMs.toFixed(1)} ms  ratio ${(wholeMs / markedMs).toFixed(2)}`);
+console.log('re-rendering after a key, shown in the article, against marked alone on the same text after each key:');
+for (const [where, { keyMs, peerMs, ratio }] of keys) {
+  console.log(`  ${where.padEnd(26)} ${keyMs.toFixed(1).padStart(6)} ms  marked ${peerMs.toFixed(1).padStart(6)} ms  ratio ${ratio.toFixed(2)}`);
 }

@@ -47,11 +47,6 @@ export function openElements(html: string): OpenElements {
   return { closes, opens };
 }
 
-/** True when the HTML neither closes an element it did not open nor leaves one open. */
-export function isBalanced(elements: OpenElements): boolean {
-  return elements.closes.length === 0 && elements.opens.length === 0;
-}
-
 /** The elements still open after `next` follows markup that left `open` open. */
 export function stillOpen(open: readonly string[], next: OpenElements): string[] {
   const result = [...open];
