@@ -1,5 +1,5 @@
 import { parseFrontmatter } from '../../graph';
-import { outlineBody } from './blockOutline';
+import { outlineBody, type BodyOutline } from './blockOutline';
 import { createCodeSlots, fillCodeSlots } from './codeSlots';
 import { createDocumentCounters, footnoteMarks, type CounterKind, type DocumentCounter } from './documentCounters';
 import { createFootnoteCollector, footnoteSection, renderFootnoteItems } from './footnotes';
@@ -65,12 +65,13 @@ export function createPreviewRenderer(): PreviewRenderer {
   let scope: PreviewVault | null = null;
   let converted = new Map<string, ConvertedBlock[]>();
   let sanitised = new Map<string, string>();
+  let lastOutline: BodyOutline | null = null;
   let linksKey = '';
   let footnotesKey = '';
 
-  function renderNote(content: string, vault: PreviewVault): string[] {
+  function renderNote(content: string, vault: PreviewVault, previousOutline: BodyOutline | null): string[] {
     const { data, body } = parseFrontmatter(content);
-    const outline = outlineBody(body);
+    const outline = outlineBody(body, previousOutline);
     const links = JSON.stringify(outline.links);
     if (links !== linksKey) linksKey = links;
     const footnotes = [...outline.footnoteLabels].sort().join('\n');
@@ -115,6 +116,8 @@ export function createPreviewRenderer(): PreviewRenderer {
           block.questions.every((question) => question.kind !== 'note' || noteAnswer(findNote(question.input)) === question.answer),
       );
       if (candidates.length === 0) return convert(text, counters.count, findNote);
+      // Most blocks ask nothing of the note around them.
+      if (candidates[0].questions.length === 0) return candidates[0];
       const asked = candidates[0].questions;
       const answers = asked.map((question) => (question.kind === 'note' ? question.answer : counters.count(question.kind, question.input)));
       const same = candidates.find(
@@ -144,12 +147,13 @@ export function createPreviewRenderer(): PreviewRenderer {
     const kept = new Map<string, ConvertedBlock[]>();
     const blocks = outline.blocks.map((text) => {
       const block = blockFor(text);
-      const copies = kept.get(text) ?? [];
-      if (!copies.includes(block)) copies.unshift(block);
-      kept.set(text, copies.slice(0, COPIES_KEPT));
+      const copies = kept.get(text);
+      if (!copies) kept.set(text, [block]);
+      else if (!copies.includes(block) && copies.unshift(block) > COPIES_KEPT) copies.pop();
       return block;
     });
     converted = kept;
+    lastOutline = outline;
 
     const nextSanitised = new Map<string, string>();
     const sanitise = (html: string, figures: Map<string, string> | null = null): string => {
@@ -192,11 +196,11 @@ export function createPreviewRenderer(): PreviewRenderer {
       }
       scope = vault;
       try {
-        return renderNote(content, vault);
+        return renderNote(content, vault, lastOutline);
       } catch (error) {
         if (!(error instanceof Divergence)) throw error;
         converted = new Map();
-        return renderNote(content, vault);
+        return renderNote(content, vault, null);
       }
     },
   };
