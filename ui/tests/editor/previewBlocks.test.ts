@@ -180,6 +180,27 @@ describe('the preview rendered block by block', () => {
     expect(host.innerHTML).toBe(fresh.innerHTML);
   });
 
+  it('follows random small edits anywhere in a note of every construct, as a fresh rendering does', () => {
+    // A fixed sequence of pseudo-random places and insertions or deletions, so a failure repeats.
+    let seed = 7;
+    const next = (below: number) => {
+      seed = (seed * 1103515245 + 12345) % 2147483648;
+      return seed % below;
+    };
+    const SNIPPETS = ['x', '\n', '\n\n', '```', '$$', '- ', '> ', '#', '[^1]', '[ref]', '|', '<div>', '</div>', '    ', '=', '[^9]: n'];
+    const renderer = createPreviewRenderer();
+    let content = NOTE;
+    renderer.render(content, VAULT);
+    for (let edit = 0; edit < 60; edit += 1) {
+      const at = next(content.length + 1);
+      content =
+        next(3) === 0
+          ? content.slice(0, at) + content.slice(at + 1 + next(4))
+          : content.slice(0, at) + SNIPPETS[next(SNIPPETS.length)] + content.slice(at);
+      expect(renderer.render(content, VAULT)).toEqual(freshPieces(content));
+    }
+  }, 120_000);
+
   it('follows a note typed key by key, and a change in the note it embeds', () => {
     const renderer = createPreviewRenderer();
     const typed = 'Typed [^1] ==text== with [[Other]] and $x$.';
