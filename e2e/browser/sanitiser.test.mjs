@@ -6,6 +6,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { servedUiInChromium } from '../lib/browser.mjs';
+import { dangerousMarkup } from '../lib/previewArticle.mjs';
 
 const RUN = 'top.__xssRan=1';
 const RUN_ENCODED = '&#116;&#111;&#112;&#46;&#95;&#95;xssRan&#61;1';
@@ -163,26 +164,6 @@ async function provoke(page) {
     }
   });
   await page.waitForTimeout(300);
-}
-
-/** Whatever in the article could still run: script-capable elements, handlers, script addresses. */
-function dangerousMarkup(page) {
-  return page.evaluate(() => {
-    const found = [];
-    const article = document.querySelector('article.preview');
-    for (const element of article.querySelectorAll('script, iframe, frame, object, embed, form, base, meta, link')) {
-      found.push(`<${element.localName}>`);
-    }
-    for (const element of article.querySelectorAll('*')) {
-      for (const attribute of element.attributes) {
-        if (/^on/i.test(attribute.name)) found.push(`${element.localName}[${attribute.name}]`);
-        if (/^\s*(javascript|vbscript|data:text\/html)/i.test(attribute.value.replace(/[\u0000-\u0020]/g, ''))) {
-          found.push(`${element.localName}[${attribute.name}=${attribute.value}]`);
-        }
-      }
-    }
-    return found;
-  });
 }
 
 test('the flag catches script that runs in the preview article', async () => {

@@ -1,12 +1,13 @@
-import { forwardRef, useEffect, useRef, type MouseEvent } from 'react';
+import { forwardRef, useEffect, useLayoutEffect, useRef, type MouseEvent } from 'react';
 import './preview.css';
 import { elementById } from './elementById';
 import { drawDiagrams, replaceBrokenImage, typesetMath } from './enhancements';
+import { showPieces, type ShownPiece } from './previewPieces';
 import { classifyPreviewLink } from './previewLinks';
 
 export interface PreviewProps {
-  /** Sanitised HTML of the active note. */
-  html: string;
+  /** Sanitised HTML of the active note, in consecutive pieces; unchanged pieces keep their nodes. */
+  pieces: readonly string[];
   /** Called with the trimmed target of a clicked wikilink. */
   onOpenNote: (target: string) => void;
   /** A task box was clicked: the place of its item among the note's tasks, and its new state. */
@@ -20,9 +21,10 @@ function linkHref(link: Element): string | null {
 }
 
 /** The rendered note. Every link click is handled here, so the page never navigates away. */
-export const Preview = forwardRef<HTMLElement, PreviewProps>(function Preview({ html, onOpenNote, onToggleTask }, ref) {
+export const Preview = forwardRef<HTMLElement, PreviewProps>(function Preview({ pieces, onOpenNote, onToggleTask }, ref) {
   const article = useRef<HTMLElement | null>(null);
-  useEffect(() => {
+  const shown = useRef<ShownPiece[]>([]);
+  useLayoutEffect(() => {
     const root = article.current;
     if (!root) return;
     // A failed load does not bubble, but it passes the article on its way down.
@@ -32,12 +34,15 @@ export const Preview = forwardRef<HTMLElement, PreviewProps>(function Preview({ 
     root.addEventListener('error', imageFailed, true);
     return () => root.removeEventListener('error', imageFailed, true);
   }, []);
+  useLayoutEffect(() => {
+    if (article.current) shown.current = showPieces(article.current, shown.current, pieces);
+  }, [pieces]);
   useEffect(() => {
     const root = article.current;
     if (!root) return;
     void typesetMath(root);
     void drawDiagrams(root);
-  }, [html]);
+  }, [pieces]);
 
   const followLink = (event: MouseEvent<HTMLElement>) => {
     const target = event.target as Element;
@@ -65,7 +70,6 @@ export const Preview = forwardRef<HTMLElement, PreviewProps>(function Preview({ 
       className="preview"
       onClick={followLink}
       onAuxClick={followLink}
-      dangerouslySetInnerHTML={{ __html: html }}
     />
   );
 });

@@ -1,6 +1,6 @@
-import { forwardRef, useDeferredValue, useMemo } from 'react';
+import { forwardRef, useDeferredValue, useMemo, useState } from 'react';
+import { createPreviewRenderer } from './blockRenderer';
 import { NO_VAULT, type PreviewVault } from './previewVault';
-import { renderNotePreview } from './renderNotePreview';
 import { Preview } from './Preview';
 import { setTaskChecked } from './taskLists';
 
@@ -14,9 +14,9 @@ export interface RenderedNoteProps {
 }
 
 /**
- * The preview of a note's content, rendered again only when the content changes. Rendering
- * waits behind typing, so keys typed during the rendering of a long note are not held up and
- * the next rendering takes them all at once.
+ * The preview of a note's content, rendered again only when the content changes, and then
+ * only in the blocks that changed. Rendering waits behind typing, so keys typed during the
+ * rendering of a long note are not held up and the next rendering takes them all at once.
  */
 export const RenderedNote = forwardRef<HTMLElement, RenderedNoteProps>(function RenderedNote(
   { content, onOpenNote, vault = NO_VAULT, onChangeContent },
@@ -25,10 +25,11 @@ export const RenderedNote = forwardRef<HTMLElement, RenderedNoteProps>(function 
   const shown = useDeferredValue(content);
   // The vault changes with every keystroke too (the note list holds the text): it waits as well.
   const shownVault = useDeferredValue(vault);
-  const html = useMemo(() => renderNotePreview(shown, shownVault), [shown, shownVault]);
+  const [renderer] = useState(createPreviewRenderer);
+  const pieces = useMemo(() => renderer.render(shown, shownVault), [renderer, shown, shownVault]);
   const toggleTask = (index: number, checked: boolean) => {
     const changed = setTaskChecked(content, index, checked);
     if (changed !== null && changed !== content) onChangeContent?.(changed);
   };
-  return <Preview ref={ref} html={html} onOpenNote={onOpenNote} onToggleTask={toggleTask} />;
+  return <Preview ref={ref} pieces={pieces} onOpenNote={onOpenNote} onToggleTask={toggleTask} />;
 });

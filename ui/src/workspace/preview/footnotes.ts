@@ -2,31 +2,34 @@ import type { TokenizerAndRendererExtension, Tokens } from 'marked';
 import { escapeHtml } from './escapeHtml';
 
 // Footnotes: "[^label]" in the text refers to a definition "[^label]: text" anywhere in the
-// note (lines indented below it continue it). References are numbered in the order they first
-// appear and link to the list at the end of the note, which links back. Their ids hold a colon,
+// note (lines indented below it continue it). References are numbered in the order they are
+// shown and link to the list at the end of the note, which links back. Their ids hold a colon,
 // which heading ids never do, so the two cannot clash.
 
-/** The footnotes of one rendering. */
+/** The footnotes of one conversion. */
 export interface FootnoteCollector {
-  /** Definition text by label, in the order written. */
-  definitions: Map<string, true>;
-  /** Number of each referenced label. */
-  numbers: Map<string, number>;
-  /** How often each label has been referred to so far while rendering. */
-  references: Map<string, number>;
-  /** Rendered definition by label. */
-  rendered: Map<string, string>;
+  /** Labels defined in the text being converted: only these make "[^label]" a reference. */
+  definitions: Set<string>;
+  /** The number of the footnote a reference shows, and which reference to it this is (1 for the first). */
+  mark: (label: string) => { number: number; nth: number };
+  /** Rendered definitions in the order converted; the first one of a label is the one listed. */
+  rendered: Array<[string, string]>;
 }
 
-export function createFootnoteCollector(): FootnoteCollector {
-  return { definitions: new Map(), numbers: new Map(), references: new Map(), rendered: new Map() };
+export function createFootnoteCollector(
+  mark: FootnoteCollector['mark'],
+  definitions: Set<string> = new Set(),
+): FootnoteCollector {
+  return { definitions, mark, rendered: [] };
 }
 
 let current: FootnoteCollector | null = null;
 
-/** Makes `collector` the one the extensions below fill (null: footnotes render as text). */
-export function useFootnoteCollector(collector: FootnoteCollector | null): void {
+/** Makes `collector` the one the extensions below fill (null: footnotes render as text); answers the one before. */
+export function useFootnoteCollector(collector: FootnoteCollector | null): FootnoteCollector | null {
+  const before = current;
   current = collector;
+  return before;
 }
 
 const DEFINITION = /^\[\^([^\]\s]{1,100})\]:[ \t]*([^\n]*(?:\n(?: {2,}|\t)[^\n]*)*)(?:\n|$)/;
@@ -43,14 +46,13 @@ export const footnoteDefinitionExtension: TokenizerAndRendererExtension = {
     const match = DEFINITION.exec(source);
     if (!match || !current) return undefined;
     const label = match[1].toLowerCase();
-    current.definitions.set(label, true);
+    current.definitions.add(label);
     const text = match[2].replace(/\n(?: {2,}|\t)/g, '\n').trim();
-    return { type: 'footnoteDefinition', raw: match[0], label, tokens: this.lexer.inlineTokens(text) };
+    // Queued like any block's text: references inside are read once every definition is known.
+    return { type: 'footnoteDefinition', raw: match[0], label, tokens: this.lexer.inline(text) };
   },
   renderer(token: Tokens.Generic) {
-    if (current && !current.rendered.has(token.label)) {
-      current.rendered.set(token.label, this.parser.parseInline(token.tokens ?? []));
-    }
+    current?.rendered.push([token.label, this.parser.parseInline(token.tokens ?? [])]);
     return '';
   },
 };
@@ -64,24 +66,33 @@ export const footnoteReferenceExtension: TokenizerAndRendererExtension = {
     if (!match || !current) return undefined;
     const label = match[1].toLowerCase();
     if (!current.definitions.has(label)) return undefined;
-    if (!current.numbers.has(label)) current.numbers.set(label, current.numbers.size + 1);
     return { type: 'footnoteReference', raw: match[0], label };
   },
   renderer(token: Tokens.Generic) {
-    const number = current?.numbers.get(token.label) ?? 0;
-    const nth = (current?.references.get(token.label) ?? 0) + 1;
-    current?.references.set(token.label, nth);
+    const { number, nth } = current?.mark(token.label) ?? { number: 0, nth: 1 };
     return `<sup class="footnoteRef"><a href="#${labelId(number)}" id="${referenceId(number, nth)}">${number}</a></sup>`;
   },
 };
 
-/** The list of footnotes that were referred to, in number order; empty when there are none. */
-export function renderFootnoteList(collector: FootnoteCollector): string {
-  if (collector.numbers.size === 0) return '';
-  const items = [...collector.numbers].map(
+/** The items of the list of footnotes that were referred to, in number order. */
+export function renderFootnoteItems(numbers: ReadonlyMap<string, number>, rendered: Iterable<[string, string]>): string[] {
+  if (numbers.size === 0) return [];
+  const texts = new Map<string, string>();
+  for (const [label, html] of rendered) if (!texts.has(label)) texts.set(label, html);
+  return [...numbers].map(
     ([label, number]) =>
-      `<li id="${labelId(number)}">${collector.rendered.get(label) ?? escapeHtml(label)} ` +
+      `<li id="${labelId(number)}">${texts.get(label) ?? escapeHtml(label)} ` +
       `<a href="#${referenceId(number, 1)}" class="footnoteBack" aria-label="Back to reference ${number}">↩</a></li>`,
   );
+}
+
+/** The list around its items' HTML; empty when there are none. */
+export function footnoteSection(items: readonly string[]): string {
+  if (items.length === 0) return '';
   return `<section class="footnotes" aria-label="Footnotes"><hr><ol>${items.join('')}</ol></section>\n`;
+}
+
+/** The list of footnotes that were referred to, in number order; empty when there are none. */
+export function renderFootnoteList(numbers: ReadonlyMap<string, number>, rendered: Iterable<[string, string]>): string {
+  return footnoteSection(renderFootnoteItems(numbers, rendered));
 }

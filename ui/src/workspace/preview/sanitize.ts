@@ -20,6 +20,9 @@ function createPurifier(): DOMPurify {
     }
     if (data.attrName === 'src' && node.nodeName === 'IMG' && VAULT_IMAGE.test(data.attrValue)) data.forceKeepAttr = true;
   });
+  // Set once: the preview sanitises a note in many small pieces, and a configuration passed
+  // with each call would be read again for each one.
+  instance.setConfig({ FORBID_TAGS: ['form'], FORBID_ATTR: ['form', 'formaction'] });
   return instance;
 }
 
@@ -32,8 +35,5 @@ export function sanitizePreviewHtml(html: string): string {
   if (typeof window === 'undefined') return `<pre>${escapeHtml(html)}</pre>`;
   purifier ??= createPurifier();
   if (!purifier.isSupported) return `<pre>${escapeHtml(html)}</pre>`;
-  return purifier.sanitize(html, {
-    FORBID_TAGS: ['form'],
-    FORBID_ATTR: ['form', 'formaction'],
-  });
+  return purifier.sanitize(html);
 }
