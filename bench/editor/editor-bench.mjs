@@ -6,7 +6,9 @@
 //   preview rendering (Markdown to HTML with heading ids, code figures and highlighting, then
 //     the sanitiser), first and then with a key typed before each run, against marked alone
 //     on the same text, in the same page and run.
-// Usage: node bench/editor/editor-bench.mjs [--keys 200] [--runs 15]
+//   With --vault N, the whole app has N more notes open beside the long one (links and tags
+//   among them), so that what the workspace does per key with a large vault shows.
+// Usage: node bench/editor/editor-bench.mjs [--keys 200] [--runs 15] [--vault 0]
 //   $VELLORAN_UI_DIST (else build/ui-dist): the built UI for the whole-app figure.
 import fs from 'node:fs';
 import os from 'node:os';
@@ -16,37 +18,17 @@ import { launchChromium, serveFolder, uiDist } from '../../e2e/lib/browser.mjs';
 import { parseOptions } from '../lib/options.mjs';
 import { median, quantile } from '../lib/statistics.mjs';
 import { longNote } from './longNote.mjs';
+import { typeTimed } from './keyLatency.mjs';
+import { makeNotes } from '../keyboard/benchVault.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const uiDir = path.resolve(here, '../../ui');
-const options = parseOptions(process.argv.slice(2), { keys: 200, runs: 15 });
+const options = parseOptions(process.argv.slice(2), { keys: 200, runs: 15, vault: 0 });
 
-// Installed in the page: each keydown's time from the event to the frame after it was
-// painted (the first task after the next animation frame).
-function installKeyTimer() {
-  window.__keyLatencies = [];
-  window.addEventListener(
-    'keydown',
-    (event) => {
-      const start = event.timeStamp;
-      requestAnimationFrame(() => {
-        const channel = new MessageChannel();
-        channel.port1.onmessage = () => window.__keyLatencies.push(performance.now() - start);
-        channel.port2.postMessage(0);
-      });
-    },
-    true,
-  );
-}
-
-async function typeKeys(page, count) {
-  await page.evaluate(installKeyTimer);
+/** Types `count` keys of an ordinary sentence; the latency of each. */
+function typeKeys(page, count) {
   const text = 'the quick brown fox jumps over the lazy dog ';
-  for (let i = 0; i < count; i += 1) {
-    await page.keyboard.type(text[i % text.length]);
-    await page.waitForFunction((n) => window.__keyLatencies.length >= n, i + 1, { polling: 'raf' });
-  }
-  return page.evaluate(() => window.__keyLatencies);
+  return typeTimed(page, Array.from({ length: count }, (_, i) => text[i % text.length]).join(''));
 }
 
 async function buildBenchPage() {
@@ -90,15 +72,16 @@ async function appTyping(browser) {
   try {
     await page.goto(server.url);
     const note = { id: 'long', title: 'Long note', path: 'Long note.md', content: longNote(), updatedAt: new Date().toISOString() };
-    await page.evaluate((seed) => {
+    const others = makeNotes(options.vault);
+    await page.evaluate(({ seed, others }) => {
       localStorage.clear();
-      localStorage.setItem('velloran.notes', JSON.stringify([seed]));
+      localStorage.setItem('velloran.notes', JSON.stringify([seed, ...others]));
       localStorage.setItem('velloran.activeNote', seed.id);
       localStorage.setItem('velloran.uiPrefs', JSON.stringify({ editorMode: 'edit' }));
       localStorage.setItem('velloran.setupCompleted', '1');
-    }, note);
+    }, { seed: note, others });
     await page.reload();
-    const editor = await page.waitForSelector('.editorHost .cm-content', { timeout: 5000 }).catch(() => null);
+    const editor = await page.waitForSelector('.editorHost .cm-content', { timeout: 60000 }).catch(() => null);
     if (!editor) return null;
     await editor.click();
     await page.keyboard.press('Control+End');
@@ -120,7 +103,8 @@ try {
   console.log(`note: 5,000 lines, ${characters.toLocaleString('en-US')} characters; ${options.runs} preview runs, ${options.keys} keys`);
   console.log('\nkeystroke to paint            p50          p95');
   console.log(`  editor alone         ${ms(quantile(bench.keys, 0.5)).padStart(12)} ${ms(quantile(bench.keys, 0.95)).padStart(12)}`);
-  if (app) console.log(`  whole app            ${ms(quantile(app, 0.5)).padStart(12)} ${ms(quantile(app, 0.95)).padStart(12)}`);
+  const vault = options.vault > 0 ? `, ${options.vault.toLocaleString('en-US')}-note vault` : '';
+  if (app) console.log(`  whole app${vault.padEnd(11)} ${ms(quantile(app, 0.5)).padStart(12)} ${ms(quantile(app, 0.95)).padStart(12)}`);
   else console.log('  whole app            (the built UI has no workspace editor yet)');
   console.log(`\npreview render: first ${ms(first)} (nothing highlighted yet); then per key typed (median):`);
   console.log(`  convert + highlight  ${ms(median(rows.convert)).padStart(12)}`);
