@@ -14,7 +14,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
-import { launchChromium, serveFolder, uiDist } from '../../e2e/lib/browser.mjs';
+import { launchChromium, openUiWithNotes, serveFolder, uiDist } from '../../e2e/lib/browser.mjs';
 import { parseOptions } from '../lib/options.mjs';
 import { median, quantile } from '../lib/statistics.mjs';
 import { longNote } from './longNote.mjs';
@@ -68,26 +68,15 @@ async function appTyping(browser) {
   const dist = uiDist();
   if (!fs.existsSync(path.join(dist, 'index.html'))) return null;
   const server = await serveFolder(dist);
-  const page = await browser.newPage({ viewport: { width: 1400, height: 900 } });
+  const note = { id: 'long', title: 'Long note', path: 'Long note.md', content: longNote(), updatedAt: new Date().toISOString() };
+  const app = await openUiWithNotes({ browser, url: server.url }, { notes: [note, ...makeNotes(options.vault)], active: note.id, mode: 'edit' });
   try {
-    await page.goto(server.url);
-    const note = { id: 'long', title: 'Long note', path: 'Long note.md', content: longNote(), updatedAt: new Date().toISOString() };
-    const others = makeNotes(options.vault);
-    await page.evaluate(({ seed, others }) => {
-      localStorage.clear();
-      localStorage.setItem('velloran.notes', JSON.stringify([seed, ...others]));
-      localStorage.setItem('velloran.activeNote', seed.id);
-      localStorage.setItem('velloran.uiPrefs', JSON.stringify({ editorMode: 'edit' }));
-      localStorage.setItem('velloran.setupCompleted', '1');
-    }, { seed: note, others });
-    await page.reload();
-    const editor = await page.waitForSelector('.editorHost .cm-content', { timeout: 60000 }).catch(() => null);
-    if (!editor) return null;
+    const editor = await app.page.waitForSelector('.editorHost .cm-content');
     await editor.click();
-    await page.keyboard.press('Control+End');
-    return await typeKeys(page, options.keys);
+    await app.page.keyboard.press('Control+End');
+    return await typeKeys(app.page, options.keys);
   } finally {
-    await page.close();
+    await app.close();
     await server.close();
   }
 }
@@ -100,11 +89,11 @@ try {
   const bench = await benchPage(browser, pageDir);
   const app = await appTyping(browser);
   const { first, rows, characters } = bench.preview;
-  console.log(`note: 5,000 lines, ${characters.toLocaleString('en-US')} characters; ${options.runs} preview runs, ${options.keys} keys`);
+  const vault = options.vault > 0 ? `; the whole app with ${options.vault.toLocaleString('en-US')} more notes open` : '';
+  console.log(`note: 5,000 lines, ${characters.toLocaleString('en-US')} characters; ${options.runs} preview runs, ${options.keys} keys${vault}`);
   console.log('\nkeystroke to paint            p50          p95');
   console.log(`  editor alone         ${ms(quantile(bench.keys, 0.5)).padStart(12)} ${ms(quantile(bench.keys, 0.95)).padStart(12)}`);
-  const vault = options.vault > 0 ? `, ${options.vault.toLocaleString('en-US')}-note vault` : '';
-  if (app) console.log(`  whole app${vault.padEnd(11)} ${ms(quantile(app, 0.5)).padStart(12)} ${ms(quantile(app, 0.95)).padStart(12)}`);
+  if (app) console.log(`  whole app            ${ms(quantile(app, 0.5)).padStart(12)} ${ms(quantile(app, 0.95)).padStart(12)}`);
   else console.log('  whole app            (the built UI has no workspace editor yet)');
   console.log(`\npreview render: first ${ms(first)} (nothing highlighted yet); then per key typed (median):`);
   console.log(`  convert + highlight  ${ms(median(rows.convert)).padStart(12)}`);

@@ -6,7 +6,7 @@
 // draws the first 50 as list rows: the least a search box over the vault does per key.
 // Usage: node bench/keyboard/switcher-page-bench.mjs [--notes 20000] [--rounds 3]
 //   $VELLORAN_UI_DIST (else build/ui-dist): the built UI.
-import { launchChromium, serveFolder } from '../../e2e/lib/browser.mjs';
+import { launchChromium, openUiWithNotes, serveFolder } from '../../e2e/lib/browser.mjs';
 import { typeTimed } from '../editor/keyLatency.mjs';
 import { parseOptions } from '../lib/options.mjs';
 import { median, quantile } from '../lib/statistics.mjs';
@@ -57,22 +57,9 @@ async function peerKeys(browser) {
 
 /** The built UI with the vault in its notes cache and the bench note open for editing. */
 async function openApp(browser, url) {
-  const context = await browser.newContext({ viewport: { width: 1400, height: 900 } });
-  const page = await context.newPage();
-  await page.goto(url);
-  await page.evaluate(
-    ({ seeded, active }) => {
-      localStorage.clear();
-      localStorage.setItem('velloran.notes', JSON.stringify(seeded));
-      localStorage.setItem('velloran.activeNote', active);
-      localStorage.setItem('velloran.uiPrefs', JSON.stringify({ editorMode: 'edit' }));
-      localStorage.setItem('velloran.setupCompleted', '1');
-    },
-    { seeded: [ACTIVE, ...notes], active: ACTIVE.id },
-  );
-  await page.reload();
-  await page.waitForSelector('.editorHost .cm-content', { timeout: 60000 });
-  return { page, close: () => context.close() };
+  const app = await openUiWithNotes({ browser, url }, { notes: [ACTIVE, ...notes], active: ACTIVE.id, mode: 'edit' });
+  await app.page.waitForSelector('.editorHost .cm-content');
+  return app;
 }
 
 async function switcherKeys(page) {
