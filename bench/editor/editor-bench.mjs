@@ -7,7 +7,8 @@
 //     the sanitiser), first and then with a key typed before each run, against marked alone
 //     on the same text, in the same page and run.
 //   With --vault N, the whole app has N more notes open beside the long one (links and tags
-//   among them), so that what the workspace does per key with a large vault shows.
+//   among them), so that what the workspace does per key with a large vault shows; it is then
+//   timed a second time without the browser-mode notes cache, which the desktop app never writes.
 // Usage: node bench/editor/editor-bench.mjs [--keys 200] [--runs 15] [--vault 0]
 //   $VELLORAN_UI_DIST (else build/ui-dist): the built UI for the whole-app figure.
 import fs from 'node:fs';
@@ -64,7 +65,16 @@ async function benchPage(browser, folder) {
   }
 }
 
-async function appTyping(browser) {
+/** Stands in for the desktop app, which keeps notes in the vault only: the page's notes cache
+ *  (browser mode rewrites every note into web storage when the typing pauses) is not written. */
+function dropNotesCache() {
+  const setItem = Storage.prototype.setItem;
+  Storage.prototype.setItem = function (key, value) {
+    if (key !== 'velloran.notes') setItem.call(this, key, value);
+  };
+}
+
+async function appTyping(browser, { notesCache }) {
   const dist = uiDist();
   if (!fs.existsSync(path.join(dist, 'index.html'))) return null;
   const server = await serveFolder(dist);
@@ -72,6 +82,7 @@ async function appTyping(browser) {
   const app = await openUiWithNotes({ browser, url: server.url }, { notes: [note, ...makeNotes(options.vault)], active: note.id, mode: 'edit' });
   try {
     const editor = await app.page.waitForSelector('.editorHost .cm-content');
+    if (!notesCache) await app.page.evaluate(dropNotesCache);
     await editor.click();
     await app.page.keyboard.press('Control+End');
     return await typeKeys(app.page, options.keys);
@@ -87,13 +98,15 @@ const pageDir = await buildBenchPage();
 const browser = await launchChromium();
 try {
   const bench = await benchPage(browser, pageDir);
-  const app = await appTyping(browser);
+  const app = await appTyping(browser, { notesCache: true });
+  const appNoCache = app && options.vault > 0 ? await appTyping(browser, { notesCache: false }) : null;
   const { first, rows, characters } = bench.preview;
   const vault = options.vault > 0 ? `; the whole app with ${options.vault.toLocaleString('en-US')} more notes open` : '';
   console.log(`note: 5,000 lines, ${characters.toLocaleString('en-US')} characters; ${options.runs} preview runs, ${options.keys} keys${vault}`);
   console.log('\nkeystroke to paint            p50          p95');
   console.log(`  editor alone         ${ms(quantile(bench.keys, 0.5)).padStart(12)} ${ms(quantile(bench.keys, 0.95)).padStart(12)}`);
   if (app) console.log(`  whole app            ${ms(quantile(app, 0.5)).padStart(12)} ${ms(quantile(app, 0.95)).padStart(12)}`);
+  if (appNoCache) console.log(`  whole app, notes not cached in web storage (as the desktop app) ${ms(quantile(appNoCache, 0.5))} ${ms(quantile(appNoCache, 0.95))}`);
   else console.log('  whole app            (the built UI has no workspace editor yet)');
   console.log(`\npreview render: first ${ms(first)} (nothing highlighted yet); then per key typed (median):`);
   console.log(`  convert + highlight  ${ms(median(rows.convert)).padStart(12)}`);

@@ -8,8 +8,9 @@ const FOLDERS = ['', 'work/', 'work/projects/', 'personal/', 'archive/2023/', 'r
 export const QUERIES = ['kickoff review', 'wkly plan', 'work/proj', 'bdgt 17', 'retro alpha 9'];
 
 export function makeNotes(count) {
+  // Park-Miller: every product stays exact in a double, so the sequence does not collapse.
   let seed = 7;
-  const next = (n) => ((seed = (seed * 1103515245 + 12345) % 2147483648), seed % n);
+  const next = (n) => ((seed = (seed * 48271) % 2147483647), seed % n);
   const titles = Array.from({ length: count }, (_, i) => {
     const words = Array.from({ length: 2 + next(2) }, () => WORDS[next(WORDS.length)]);
     return `${words.map((w) => w[0].toUpperCase() + w.slice(1)).join(' ')} ${i}`;

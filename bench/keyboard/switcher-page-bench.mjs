@@ -100,8 +100,11 @@ async function completionKeys(page) {
       await page.waitForSelector('.cm-tooltip-autocomplete');
       times.push(...(await typeTimed(page, query)));
       // The list answers the last key typed: its first option holds the query's last part.
-      const first = await page.textContent('.cm-tooltip-autocomplete li');
-      if (!first) throw new Error(`the completion shows nothing for "${query}"`);
+      const first = await page.$eval('.cm-tooltip-autocomplete li', (row) => row.textContent).catch(() => null);
+      if (!first) {
+        const line = await page.evaluate(() => [...document.querySelectorAll('.cm-line')].map((l) => l.textContent).slice(-3));
+        throw new Error(`the completion shows nothing for "${query}": ${JSON.stringify(line)}`);
+      }
       await page.keyboard.press('Escape');
       await page.keyboard.press('Enter');
     }
