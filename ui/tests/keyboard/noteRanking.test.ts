@@ -78,6 +78,17 @@ describe('fuzzy ranking', () => {
     ]);
   });
 
+  it.each([
+    // query, text, positions: word starts after separators, in camelCase and in other scripts
+    ['ms', 'myScript', [0, 2]],
+    ['s', 'mys3script', [2]],
+    ['s', 'my3Script', [3]],
+    ['bs', 'ÉcoleBüroSache', [5, 9]],
+    ['s', 'éssai Sel', [6]],
+  ])('%s in %s matches at %j', (query, text, positions) => {
+    expect(fuzzyMatch(query, text)!.positions).toEqual(positions);
+  });
+
   it('shows path positions when only the path matches', () => {
     const [hit] = rankNotes(noteRankIndex(NOTES), 'archive', [], 1);
     expect(hit.titlePositions).toEqual([]);

@@ -28,6 +28,15 @@ function isUpperCase(code: number, ch: string): boolean {
 
 function isWordStart(text: string, index: number): boolean {
   if (index === 0) return true;
+  const beforeCode = text.charCodeAt(index - 1);
+  const hereCode = text.charCodeAt(index);
+  // Plain ASCII, the case nearly every title is in, on character codes alone: this runs for
+  // every candidate character of every note on each key.
+  if (beforeCode < 128 && hereCode < 128) {
+    const beforeIsWord = (beforeCode >= 48 && beforeCode <= 57) || (beforeCode >= 65 && beforeCode <= 90) || (beforeCode >= 97 && beforeCode <= 122);
+    if (!beforeIsWord) return true;
+    return hereCode >= 65 && hereCode <= 90 && beforeCode >= 97 && beforeCode <= 122;
+  }
   const before = text[index - 1];
   if (!isWordCharacter(before)) return true;
   // camelCase: an upper-case letter after a lower-case one starts a word.
