@@ -6,47 +6,30 @@
 //   preview rendering (Markdown to HTML with heading ids, code figures and highlighting, then
 //     the sanitiser), first and then with a key typed before each run, against marked alone
 //     on the same text, in the same page and run.
-// Usage: node bench/editor/editor-bench.mjs [--keys 200] [--runs 15]
+//   With --vault N, the whole app has N more notes open beside the long one (links and tags
+//   among them), so that what the workspace does per key with a large vault shows; it is then
+//   timed a second time without the browser-mode notes cache, which the desktop app never writes.
+// Usage: node bench/editor/editor-bench.mjs [--keys 200] [--runs 15] [--vault 0]
 //   $VELLORAN_UI_DIST (else build/ui-dist): the built UI for the whole-app figure.
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
-import { launchChromium, serveFolder, uiDist } from '../../e2e/lib/browser.mjs';
+import { launchChromium, openUiWithNotes, serveFolder, uiDist } from '../../e2e/lib/browser.mjs';
 import { parseOptions } from '../lib/options.mjs';
 import { median, quantile } from '../lib/statistics.mjs';
 import { longNote } from './longNote.mjs';
+import { typeTimed } from './keyLatency.mjs';
+import { makeNotes } from '../keyboard/benchVault.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const uiDir = path.resolve(here, '../../ui');
-const options = parseOptions(process.argv.slice(2), { keys: 200, runs: 15 });
+const options = parseOptions(process.argv.slice(2), { keys: 200, runs: 15, vault: 0 });
 
-// Installed in the page: each keydown's time from the event to the frame after it was
-// painted (the first task after the next animation frame).
-function installKeyTimer() {
-  window.__keyLatencies = [];
-  window.addEventListener(
-    'keydown',
-    (event) => {
-      const start = event.timeStamp;
-      requestAnimationFrame(() => {
-        const channel = new MessageChannel();
-        channel.port1.onmessage = () => window.__keyLatencies.push(performance.now() - start);
-        channel.port2.postMessage(0);
-      });
-    },
-    true,
-  );
-}
-
-async function typeKeys(page, count) {
-  await page.evaluate(installKeyTimer);
+/** Types `count` keys of an ordinary sentence; the latency of each. */
+function typeKeys(page, count) {
   const text = 'the quick brown fox jumps over the lazy dog ';
-  for (let i = 0; i < count; i += 1) {
-    await page.keyboard.type(text[i % text.length]);
-    await page.waitForFunction((n) => window.__keyLatencies.length >= n, i + 1, { polling: 'raf' });
-  }
-  return page.evaluate(() => window.__keyLatencies);
+  return typeTimed(page, Array.from({ length: count }, (_, i) => text[i % text.length]).join(''));
 }
 
 async function buildBenchPage() {
@@ -82,29 +65,29 @@ async function benchPage(browser, folder) {
   }
 }
 
-async function appTyping(browser) {
+/** Stands in for the desktop app, which keeps notes in the vault only: the page's notes cache
+ *  (browser mode rewrites every note into web storage when the typing pauses) is not written. */
+function dropNotesCache() {
+  const setItem = Storage.prototype.setItem;
+  Storage.prototype.setItem = function (key, value) {
+    if (key !== 'velloran.notes') setItem.call(this, key, value);
+  };
+}
+
+async function appTyping(browser, { notesCache }) {
   const dist = uiDist();
   if (!fs.existsSync(path.join(dist, 'index.html'))) return null;
   const server = await serveFolder(dist);
-  const page = await browser.newPage({ viewport: { width: 1400, height: 900 } });
+  const note = { id: 'long', title: 'Long note', path: 'Long note.md', content: longNote(), updatedAt: new Date().toISOString() };
+  const app = await openUiWithNotes({ browser, url: server.url }, { notes: [note, ...makeNotes(options.vault)], active: note.id, mode: 'edit' });
   try {
-    await page.goto(server.url);
-    const note = { id: 'long', title: 'Long note', path: 'Long note.md', content: longNote(), updatedAt: new Date().toISOString() };
-    await page.evaluate((seed) => {
-      localStorage.clear();
-      localStorage.setItem('velloran.notes', JSON.stringify([seed]));
-      localStorage.setItem('velloran.activeNote', seed.id);
-      localStorage.setItem('velloran.uiPrefs', JSON.stringify({ editorMode: 'edit' }));
-      localStorage.setItem('velloran.setupCompleted', '1');
-    }, note);
-    await page.reload();
-    const editor = await page.waitForSelector('.editorHost .cm-content', { timeout: 5000 }).catch(() => null);
-    if (!editor) return null;
+    const editor = await app.page.waitForSelector('.editorHost .cm-content');
+    if (!notesCache) await app.page.evaluate(dropNotesCache);
     await editor.click();
-    await page.keyboard.press('Control+End');
-    return await typeKeys(page, options.keys);
+    await app.page.keyboard.press('Control+End');
+    return await typeKeys(app.page, options.keys);
   } finally {
-    await page.close();
+    await app.close();
     await server.close();
   }
 }
@@ -115,12 +98,15 @@ const pageDir = await buildBenchPage();
 const browser = await launchChromium();
 try {
   const bench = await benchPage(browser, pageDir);
-  const app = await appTyping(browser);
+  const app = await appTyping(browser, { notesCache: true });
+  const appNoCache = app && options.vault > 0 ? await appTyping(browser, { notesCache: false }) : null;
   const { first, rows, characters } = bench.preview;
-  console.log(`note: 5,000 lines, ${characters.toLocaleString('en-US')} characters; ${options.runs} preview runs, ${options.keys} keys`);
+  const vault = options.vault > 0 ? `; the whole app with ${options.vault.toLocaleString('en-US')} more notes open` : '';
+  console.log(`note: 5,000 lines, ${characters.toLocaleString('en-US')} characters; ${options.runs} preview runs, ${options.keys} keys${vault}`);
   console.log('\nkeystroke to paint            p50          p95');
   console.log(`  editor alone         ${ms(quantile(bench.keys, 0.5)).padStart(12)} ${ms(quantile(bench.keys, 0.95)).padStart(12)}`);
   if (app) console.log(`  whole app            ${ms(quantile(app, 0.5)).padStart(12)} ${ms(quantile(app, 0.95)).padStart(12)}`);
+  if (appNoCache) console.log(`  whole app, notes not cached in web storage (as the desktop app) ${ms(quantile(appNoCache, 0.5))} ${ms(quantile(appNoCache, 0.95))}`);
   else console.log('  whole app            (the built UI has no workspace editor yet)');
   console.log(`\npreview render: first ${ms(first)} (nothing highlighted yet); then per key typed (median):`);
   console.log(`  convert + highlight  ${ms(median(rows.convert)).padStart(12)}`);

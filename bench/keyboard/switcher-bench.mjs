@@ -9,27 +9,12 @@ import { performance } from 'node:perf_hooks';
 import { importTypeScript } from '../lib/typescript.mjs';
 import { parseOptions } from '../lib/options.mjs';
 import { median, quantile } from '../lib/statistics.mjs';
+import { makeNotes, QUERIES } from './benchVault.mjs';
 
 const options = parseOptions(process.argv.slice(2), { notes: 20000, rounds: 5 });
 const { switcherRows } = await importTypeScript('src/workspace/switcher/switcherRows.ts');
 const { titleCompletions } = await importTypeScript('src/workspace/linking/wikilinkCompletion.ts');
 
-const WORDS = ['meeting', 'plan', 'kickoff', 'review', 'design', 'notes', 'roadmap', 'budget', 'retro', 'alpha', 'beta', 'client', 'weekly', 'ideas'];
-const FOLDERS = ['', 'work/', 'work/projects/', 'personal/', 'archive/2023/', 'research/papers/'];
-
-/** A deterministic vault: titles of two or three words and a number, in a few folders. */
-function makeNotes(count) {
-  let seed = 7;
-  const next = (n) => ((seed = (seed * 1103515245 + 12345) % 2147483648), seed % n);
-  return Array.from({ length: count }, (_, i) => {
-    const words = Array.from({ length: 2 + next(2) }, () => WORDS[next(WORDS.length)]);
-    const title = `${words.map((w) => w[0].toUpperCase() + w.slice(1)).join(' ')} ${i}`;
-    const path = `${FOLDERS[next(FOLDERS.length)]}${title}.md`;
-    return { id: path, title, path, content: '', updatedAt: '2024-05-01T10:00:00.000Z' };
-  });
-}
-
-const QUERIES = ['kickoff review', 'wkly plan', 'work/proj', 'bdgt 17', 'retro alpha 9'];
 const notes = makeNotes(options.notes);
 const recent = notes.slice(0, 50).map((note) => note.id);
 

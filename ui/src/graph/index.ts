@@ -18,7 +18,7 @@ export { extractTags } from './tags';
 export { extractOutline, headingSlug, createPreviewHeadingIds, type OutlineEntry } from './outline';
 export { charSum, titleKey, keySlug, rootPath, normaliseRelativePath } from './keys';
 export { emptyGraph, mergeGraphs, nodeOrigin, noteBucket, extensionBucket } from './graphModel';
-export { buildNoteGraph, noteNodeId } from './noteGraph';
+export { buildNoteGraph, noteNodeId, sameNoteGraph } from './noteGraph';
 export { filterGraph, type GraphFilter } from './filter';
 export { localNeighbourhood } from './neighbourhood';
 export { capDrawGraph, DRAW_NODE_LIMIT, DRAW_NEIGHBOUR_LIMIT, type DrawCap } from './drawCap';

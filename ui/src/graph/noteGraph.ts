@@ -29,10 +29,10 @@ export function buildNoteGraph(notes: readonly Note[]): KnowledgeGraph {
   const positions = nodeIdsUnique && edgeIdsUnique ? new NoteGraphPositions(notes.length, noteIndexById) : null;
   const tagIds = new Map<string, string>();
   notes.forEach((note, index) => {
-    const targets = extractWikilinks(note.content);
-    const tags = extractTags(note.content);
+    const facts = noteGraphFacts(note);
+    const { targets, tags } = facts;
     const sourceId = nodeIds[index];
-    nodes.put(noteNode(note, sourceId, targets.length, tags.length));
+    nodes.put(noteNode(note, facts, sourceId));
     positions?.putNote(index);
     const linkPrefix = `edge:${note.id}:links_to:`;
     for (const target of targets) {
@@ -58,6 +58,49 @@ export function buildNoteGraph(notes: readonly Note[]): KnowledgeGraph {
   const graph = { nodes: nodes.values(), edges: edges.values() };
   if (positions) rememberIndex(graph, () => positions.index());
   return graph;
+}
+
+/** What a note's part of the graph takes from its text. */
+interface NoteGraphFacts {
+  targets: string[];
+  tags: string[];
+  properties: Map<string, string>;
+}
+
+// Notes keep their identity until their text changes: a rebuild after a key typed into one
+// note reads that note again, not the whole vault.
+const factsByNote = new WeakMap<Note, NoteGraphFacts>();
+
+function noteGraphFacts(note: Note): NoteGraphFacts {
+  let facts = factsByNote.get(note);
+  if (!facts) {
+    facts = { targets: extractWikilinks(note.content), tags: extractTags(note.content), properties: readGraphProperties(note.content) };
+    factsByNote.set(note, facts);
+  }
+  return facts;
+}
+
+/**
+ * Whether two note lists give the same note graph: the same notes in the same places, with the
+ * same titles, paths, links, tags and type. Most keys typed change none of these, and then the
+ * graph built for the earlier list stands for the later one.
+ */
+export function sameNoteGraph(before: readonly Note[], after: readonly Note[]): boolean {
+  if (before.length !== after.length) return false;
+  for (let i = 0; i < after.length; i += 1) {
+    const a = before[i];
+    const b = after[i];
+    if (a === b) continue;
+    if (a.id !== b.id || a.title !== b.title || a.path !== b.path) return false;
+    const was = noteGraphFacts(a);
+    const is = noteGraphFacts(b);
+    if (was.properties.get('type') !== is.properties.get('type') || !sameTexts(was.targets, is.targets) || !sameTexts(was.tags, is.tags)) return false;
+  }
+  return true;
+}
+
+function sameTexts(a: readonly string[], b: readonly string[]): boolean {
+  return a.length === b.length && a.every((text, index) => text === b[index]);
 }
 
 /**
@@ -100,9 +143,8 @@ class ById<T extends { id: string }> {
   }
 }
 
-function noteNode(note: Note, id: string, links: number, tags: number): GraphNode {
-  const properties = readGraphProperties(note.content);
-  const meta: NoteMeta = { links, tags };
+function noteNode(note: Note, { targets, tags, properties }: NoteGraphFacts, id: string): GraphNode {
+  const meta: NoteMeta = { links: targets.length, tags: tags.length };
   return {
     id,
     type: noteNodeType(properties),

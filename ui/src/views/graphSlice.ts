@@ -8,6 +8,7 @@ import {
   GraphArtifactSaver,
   mergeGraphs,
   noteNodeId,
+  sameNoteGraph,
   withDegrees,
   type GraphEdge,
   type GraphNode,
@@ -289,7 +290,12 @@ export class GraphSlice<L extends SavedLayoutLike = SavedLayoutLike> {
     this.cancelNotesTimer();
     this.notesTimer = this.deps.clock.setTimer(() => {
       this.notesTimer = null;
-      this.rebuildMerged();
+      // Keys typed into a note's prose leave the graph as it was: nothing to rebuild, merge,
+      // send to the worker or write to the artifact.
+      const built = this.noteGraph;
+      const notes = this.seen.notes;
+      if (built && sameNoteGraph(built.notes, notes)) this.noteGraph = { notes, graph: built.graph };
+      else this.rebuildMerged();
     }, NOTES_GRAPH_QUIET_MS);
   }
 

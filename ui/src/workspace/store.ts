@@ -788,10 +788,14 @@ export class WorkspaceStore {
     }
     if (this.typing) {
       this.notesCacheTimer.schedule();
-    } else {
-      this.notesCacheTimer.cancel();
-      this.storage.writeNotes(state.notes);
+      // A key changed the active note alone: marking it is what a reset over the whole vault
+      // would do, without reading every note on each key.
+      const active = this.activeNote();
+      if (active) this.saves.markSaved(active.id, active.content);
+      return;
     }
+    this.notesCacheTimer.cancel();
+    this.storage.writeNotes(state.notes);
     this.saves.reset(state.notes);
   }
 

@@ -8,6 +8,7 @@ import {
   normaliseRelativePath,
   noteFromRecord,
   rootPath,
+  sameNoteGraph,
   titleKey,
 } from '../../src/graph';
 import { ids, node, note } from './fixtures';
@@ -156,5 +157,24 @@ describe('graph model', () => {
   it('sums UTF-16 code units', () => {
     expect(charSum('Ab')).toBe(65 + 98);
     expect(charSum('😀')).toBe(0xd83d + 0xde00);
+  });
+});
+
+describe('sameNoteGraph', () => {
+  const before = [note('a.md', '# A\n[[b]] #x\n'), note('b.md', '---\ntype: person\n---\n# B\n')];
+  const edit = (index: number, change: Partial<ReturnType<typeof note>>) => before.map((n, i) => (i === index ? { ...n, ...change } : n));
+  it.each([
+    ['the same list', before, true],
+    ['prose typed into a note', edit(0, { content: '# A\n[[b]] #x\nmore prose\n' }), true],
+    ['a link added', edit(0, { content: '# A\n[[b]] [[c]] #x\n' }), false],
+    ['a tag changed', edit(0, { content: '# A\n[[b]] #y\n' }), false],
+    ['the type changed', edit(1, { content: '---\ntype: project\n---\n# B\n' }), false],
+    ['a title changed', edit(1, { title: 'Bee' }), false],
+    ['a note moved', edit(1, { id: 'x/b.md', path: 'x/b.md' }), false],
+    ['a note added', [...before, note('c.md')], false],
+  ])('%s: %s', (_name, after, same) => {
+    expect(sameNoteGraph(before, after)).toBe(same);
+    // Whenever it says so, the graph built from the later list is the same graph.
+    if (same) expect(buildNoteGraph(after)).toEqual(buildNoteGraph(before));
   });
 });

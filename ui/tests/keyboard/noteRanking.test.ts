@@ -78,10 +78,61 @@ describe('fuzzy ranking', () => {
     ]);
   });
 
+  it.each([
+    // query, text, positions: word starts after separators, in camelCase and in other scripts
+    ['ms', 'myScript', [0, 2]],
+    ['s', 'mys3script', [2]],
+    ['s', 'my3Script', [3]],
+    ['bs', 'ÉcoleBüroSache', [5, 9]],
+    ['s', 'éssai Sel', [6]],
+  ])('%s in %s matches at %j', (query, text, positions) => {
+    expect(fuzzyMatch(query, text)!.positions).toEqual(positions);
+  });
+
   it('shows path positions when only the path matches', () => {
     const [hit] = rankNotes(noteRankIndex(NOTES), 'archive', [], 1);
     expect(hit.titlePositions).toEqual([]);
     expect(hit.pathPositions).toEqual([0, 1, 2, 3, 4, 5, 6]);
+  });
+
+  it('keeps, for every limit, the first rows of a full sort by score, recency and title', () => {
+    // Few distinct titles in few folders: most scores tie, so the tie-breaks decide the rows.
+    const words = ['Kick', 'Review', 'Plan', 'Kickoff', 'Notes'];
+    const many = Array.from({ length: 240 }, (_, i) => note(`${['', 'work/', 'kit/'][i % 3]}${words[i % 5]} ${words[(i * 7) % 5]} ${i % 11}.md`));
+    const recent = [many[17].id, many[3].id, many[200].id];
+    const fullSort = (query: string) => {
+      const needle = query.replace(/\s+/g, '').toLowerCase();
+      const byTitle = [...many].sort((a, b) => a.title.localeCompare(b.title) || a.path.localeCompare(b.path));
+      const scored = many.flatMap((candidate) => {
+        const title = fuzzyMatch(needle, candidate.title);
+        const path = fuzzyMatch(needle, candidate.path);
+        if (!title && !path) return [];
+        const score = Math.max(title ? title.score * 2 : -Infinity, path ? path.score : -Infinity);
+        const recency = recent.includes(candidate.id) ? recent.indexOf(candidate.id) : Infinity;
+        return [{ path: candidate.path, score, recency, order: byTitle.indexOf(candidate) }];
+      });
+      scored.sort((a, b) => b.score - a.score || a.recency - b.recency || a.order - b.order);
+      return scored.map((hit) => hit.path);
+    };
+    const index = noteRankIndex(many);
+    for (const query of ['k', 'ki', 'kick', 'kr', 'kit', 'p 1', 'notes']) {
+      const expected = fullSort(query);
+      for (const limit of [1, 7, 50, 500]) {
+        expect(rankNotes(index, query, recent, limit).map((ranked) => ranked.note.path), `${query} ${limit}`).toEqual(expected.slice(0, limit));
+      }
+    }
+  });
+
+  it('a list whose notes changed only in their text answers with the new notes and keeps narrowing', () => {
+    const before = NOTES.map((n) => ({ ...n }));
+    expect(rankNotes(noteRankIndex(before), 'kic', [], 50)).toHaveLength(3);
+    const typed = before.map((n) => (n.path === 'Kickoff.md' ? { ...n, content: 'typed' } : n));
+    const [first] = rankNotes(noteRankIndex(typed), 'kick', [], 50);
+    expect(first.note).toBe(typed.find((n) => n.path === 'archive/2023/Kickoff.md'));
+    expect(rankNotes(noteRankIndex(typed), 'kick', [], 50).map((ranked) => ranked.note)).toContain(typed[0]);
+    // A renamed note is found under its new title at once.
+    const renamed = typed.map((n) => (n.path === 'Zeta.md' ? { ...n, title: 'Kick zeta' } : n));
+    expect(rankNotes(noteRankIndex(renamed), 'kick z', [], 50).map((ranked) => ranked.note.title)).toEqual(['Kick zeta']);
   });
 
   it('reuses the index of an unchanged list and stops at the limit', () => {

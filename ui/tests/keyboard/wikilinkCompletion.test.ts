@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { CompletionContext, type Completion } from '@codemirror/autocomplete';
+import { autocompletion, completionStatus, CompletionContext, currentCompletions, startCompletion, type Completion } from '@codemirror/autocomplete';
 import { EditorSelection, EditorState } from '@codemirror/state';
 import { EditorView } from '@codemirror/view';
 import { afterEach, describe, expect, it } from 'vitest';
@@ -85,6 +85,35 @@ describe('[[ completion', () => {
   it('keeps its own order and offers nothing outside a link', () => {
     expect(complete('see [[Kic|').result?.filter).toBe(false);
     expect(complete('see Kic|').result).toBeNull();
+  });
+
+  it('answers each further key within that key\'s own update, and lets go outside the link', async () => {
+    const doc = 'see [[';
+    view = new EditorView({
+      state: EditorState.create({
+        doc,
+        selection: EditorSelection.cursor(doc.length),
+        extensions: [autocompletion({ override: [wikilinkCompletionSource(workspace)] })],
+      }),
+      parent: document.body,
+    });
+    const shown = () => currentCompletions(view!.state).map((c) => c.label);
+    const type = (text: string) => {
+      const at = view!.state.selection.main.head;
+      view!.dispatch({ changes: { from: at, insert: text }, selection: EditorSelection.cursor(at + text.length), userEvent: 'input.type' });
+    };
+    startCompletion(view);
+    await expect.poll(() => completionStatus(view!.state)).toBe('active');
+    expect(shown()).toEqual(['Kick review', 'Backlog', 'Kickoff']);
+    // No waiting between the keys: the list is read right after each one.
+    type('k');
+    expect(shown()).toEqual(['Kick review', 'Kickoff', 'Backlog']);
+    type('i');
+    expect(shown()).toEqual(['Kick review', 'Kickoff']);
+    type('cko');
+    expect(shown()).toEqual(['Kickoff']);
+    type(']] ');
+    expect(completionStatus(view.state)).not.toBe('active');
   });
 
   it.each([

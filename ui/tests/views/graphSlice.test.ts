@@ -201,6 +201,24 @@ describe('graph slice wiring', () => {
     expect(lastChunks).toEqual(['graph/nodes-vault-1.json', 'graph/edges-links_to-1.json', 'graph/edges-tagged_with-1.json']);
   });
 
+  it('keeps the graph and its artifact after keys typed into prose, and rebuilds both after a key that adds a tag', async () => {
+    const core = new FakeCore({ 'A.md': '# A\n[[B]]\n', 'B.md': '# B\n' });
+    core.appState = { vaultPath: '/v', theme: null };
+    const { h, slice } = sliceOver(harness({ desktop: true, core }));
+    await h.store.start();
+    await h.clock.advance(NOTES_GRAPH_QUIET_MS + 800);
+    const merged = slice.getState().merged;
+    const chunks = core.callsOf('save_graph_chunk').length;
+    h.store.replaceActiveContent('# A\n[[B]]\nprose typed on\n');
+    await h.clock.advance(NOTES_GRAPH_QUIET_MS + 800);
+    expect(slice.getState().merged).toBe(merged);
+    expect(core.callsOf('save_graph_chunk')).toHaveLength(chunks);
+    h.store.replaceActiveContent('# A\n[[B]]\nprose typed on #fresh\n');
+    await h.clock.advance(NOTES_GRAPH_QUIET_MS + 800);
+    expect(slice.getState().merged.nodes.map((n) => n.id)).toContain('tag:fresh');
+    expect(core.callsOf('save_graph_chunk').length).toBeGreaterThan(chunks);
+  });
+
   it('falls back to the single-file index when a chunk cannot be written', async () => {
     const core = new FakeCore({ 'A.md': '# A\n' });
     core.fail.set('save_graph_chunk', 'disk full');

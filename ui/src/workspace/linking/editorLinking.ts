@@ -30,7 +30,7 @@ export function wikilinkTargetAt(lineText: string, offset: number): string | nul
 
 /** The completion source for `[[` links over the workspace's notes. */
 export function wikilinkCompletionSource(workspace: LinkingWorkspace) {
-  return (context: CompletionContext): CompletionResult | null => {
+  const source = (context: CompletionContext): CompletionResult | null => {
     const line = context.state.doc.lineAt(context.pos);
     const open = wikilinkQueryAt(line.text.slice(0, context.pos - line.from));
     if (!open) return null;
@@ -39,8 +39,11 @@ export function wikilinkCompletionSource(workspace: LinkingWorkspace) {
       open.kind === 'title'
         ? titleCompletions(notes, open.query, workspace.recentNoteIds())
         : headingCompletions(notes, open.title, open.query);
-    return { from: line.from + open.start, options: items.map(toCompletion), filter: false };
+    // Each further key ranks again within the key's own update, so the list shown always
+    // answers the text typed; asking the source anew would wait for a pause in the typing.
+    return { from: line.from + open.start, options: items.map(toCompletion), filter: false, update: (_current, _from, _to, next) => source(next) };
   };
+  return source;
 }
 
 function toCompletion(item: LinkCompletion): Completion {

@@ -28,6 +28,15 @@ function isUpperCase(code: number, ch: string): boolean {
 
 function isWordStart(text: string, index: number): boolean {
   if (index === 0) return true;
+  const beforeCode = text.charCodeAt(index - 1);
+  const hereCode = text.charCodeAt(index);
+  // Plain ASCII, the case nearly every title is in, on character codes alone: this runs for
+  // every candidate character of every note on each key.
+  if (beforeCode < 128 && hereCode < 128) {
+    const beforeIsWord = (beforeCode >= 48 && beforeCode <= 57) || (beforeCode >= 65 && beforeCode <= 90) || (beforeCode >= 97 && beforeCode <= 122);
+    if (!beforeIsWord) return true;
+    return hereCode >= 65 && hereCode <= 90 && beforeCode >= 97 && beforeCode <= 122;
+  }
   const before = text[index - 1];
   if (!isWordCharacter(before)) return true;
   // camelCase: an upper-case letter after a lower-case one starts a word.
@@ -41,39 +50,52 @@ function isWordStart(text: string, index: number): boolean {
  * plain occurrence would leave too little text; null when the query is not a subsequence.
  */
 export function fuzzyMatch(query: string, text: string, lower: string = text.toLowerCase()): FuzzyMatch | null {
-  if (query === '') return { score: 0, positions: [] };
-  if (query.length > lower.length) return null;
   const positions: number[] = [];
+  const score = fuzzyScore(query, text, lower, positions);
+  return score === null ? null : { score, positions };
+}
+
+/**
+ * The score `fuzzyMatch` gives, without allocating: ranking a whole vault per key asks this
+ * of every candidate, and only the few rows shown need their positions. Fills `positions`
+ * when one is given.
+ */
+export function fuzzyScore(query: string, text: string, lower: string, positions?: number[]): number | null {
+  if (query === '') return 0;
+  if (query.length > lower.length) return null;
   let score = 0;
   let from = 0;
+  let previous = -1;
   for (let q = 0; q < query.length; q += 1) {
     const ch = query[q];
     const next = lower.indexOf(ch, from);
     if (next < 0) return null;
     let chosen = next;
+    let wordStart = isWordStart(text, next);
     // A later word start for this character wins over a plain mid-word hit, unless the
     // plain hit continues the previous match; the rest of the query must still fit after it.
-    const continues = positions.length > 0 && next === positions[positions.length - 1] + 1;
-    if (!continues && !isWordStart(text, next)) {
+    const continues = previous >= 0 && next === previous + 1;
+    if (!continues && !wordStart) {
       for (let i = next + 1; i < lower.length; i += 1) {
-        if (lower[i] === ch && isWordStart(text, i) && isSubsequence(query, q + 1, lower, i + 1)) {
+        if (lower.charCodeAt(i) === ch.charCodeAt(0) && isWordStart(text, i) && isSubsequence(query, q + 1, lower, i + 1)) {
           chosen = i;
+          wordStart = true;
           break;
         }
       }
     }
     score += MATCH;
-    if (isWordStart(text, chosen)) score += WORD_START;
+    if (wordStart) score += WORD_START;
     if (chosen === 0) score += FIRST_CHARACTER;
-    const previous = positions[positions.length - 1];
-    if (previous !== undefined && chosen === previous + 1) score += CONSECUTIVE;
-    else if (previous !== undefined) score -= GAP_PENALTY * (chosen - previous - 1);
-    positions.push(chosen);
+    if (previous >= 0 && chosen === previous + 1) score += CONSECUTIVE;
+    else if (previous >= 0) score -= GAP_PENALTY * (chosen - previous - 1);
+    positions?.push(chosen);
+    previous = chosen;
     from = chosen + 1;
   }
   if (lower === query) score += WHOLE_TEXT;
   else if (lower.startsWith(query)) score += PREFIX;
-  return { score, positions };
+  return score;
 }
 
 /** Whether the query from `start` on appears in order in `lower` from `from` on. */

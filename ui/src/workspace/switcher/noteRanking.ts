@@ -3,13 +3,22 @@
 
 import { compareText } from '../../graph/collation';
 import type { Note } from '../../graph';
-import { fuzzyMatch, isSubsequence } from './fuzzyMatch';
+import { BestOf } from './bestOf';
+import { fuzzyMatch, fuzzyScore, isSubsequence } from './fuzzyMatch';
 
-/** A note prepared for matching: lower-cased title and path, computed once per note list. */
+/**
+ * A note prepared for matching: its id, title and path with lower-cased copies. It holds no
+ * note, only the note's place in the list, so that lists differing only in the notes' texts
+ * (every key typed into a note makes one) share the prepared entries.
+ */
 interface IndexedNote {
-  note: Note;
+  id: string;
+  title: string;
+  path: string;
   titleLower: string;
   pathLower: string;
+  /** The note's place in the note list. */
+  position: number;
   /** The note's place in title order (then path order): ties are broken by this number. */
   order: number;
 }
@@ -19,13 +28,15 @@ export interface NoteRankIndex {
   readonly notes: readonly Note[];
   readonly entries: readonly IndexedNote[];
   readonly byTitle: readonly IndexedNote[];
-  readonly byId: ReadonlyMap<string, Note>;
+  readonly positionById: ReadonlyMap<string, number>;
+  readonly titles: ReadonlySet<string>;
   /**
-   * The notes the last query matched. A query typed one key further can only match among
-   * them (every match keeps its characters in order), so each key searches what the key
-   * before it left instead of the whole vault.
+   * The notes each query of the current typing matched, each needle a prefix of the next. A
+   * query typed one key further can only match among the notes its prefix matched (every
+   * match keeps its characters in order), so a key, or a key erased, searches what a shorter
+   * query left instead of the whole vault.
    */
-  lastMatch: { needle: string; entries: readonly IndexedNote[] } | null;
+  readonly narrowed: { needle: string; entries: readonly IndexedNote[] }[];
 }
 
 export interface RankedNote {
@@ -41,18 +52,69 @@ export interface RankedNote {
 const TITLE_WEIGHT = 2;
 
 const indexCache = new WeakMap<readonly Note[], NoteRankIndex>();
+/** The index built last: a new list with the same notes in the same places reuses its entries. */
+let latest: NoteRankIndex | null = null;
 
 /** The rank index of a note list, built once for each list. */
 export function noteRankIndex(notes: readonly Note[]): NoteRankIndex {
   let index = indexCache.get(notes);
   if (!index) {
-    const entries = notes.map((note) => ({ note, titleLower: note.title.toLowerCase(), pathLower: note.path.toLowerCase(), order: 0 }));
-    const byTitle = [...entries].sort((a, b) => compareText(a.note.title, b.note.title) || compareText(a.note.path, b.note.path));
-    byTitle.forEach((entry, position) => (entry.order = position));
-    index = { notes, entries, byTitle, byId: new Map(notes.map((note) => [note.id, note])), lastMatch: null };
+    index = latest && sameTitlesAndPaths(latest, notes) ? { ...latest, notes } : buildIndex(notes);
     indexCache.set(notes, index);
   }
+  latest = index;
   return index;
+}
+
+function buildIndex(notes: readonly Note[]): NoteRankIndex {
+  const entries = notes.map(({ id, title, path }, position) => ({
+    id,
+    title,
+    path,
+    titleLower: title.toLowerCase(),
+    pathLower: path.toLowerCase(),
+    position,
+    order: 0,
+  }));
+  const byTitle = [...entries].sort((a, b) => compareText(a.title, b.title) || compareText(a.path, b.path));
+  byTitle.forEach((entry, order) => (entry.order = order));
+  return {
+    notes,
+    entries,
+    byTitle,
+    positionById: new Map(notes.map((note, position) => [note.id, position])),
+    titles: new Set(notes.map((note) => note.title)),
+    narrowed: [],
+  };
+}
+
+function sameTitlesAndPaths(index: NoteRankIndex, notes: readonly Note[]): boolean {
+  const { entries } = index;
+  if (entries.length !== notes.length) return false;
+  for (let i = 0; i < notes.length; i += 1) {
+    const note = notes[i];
+    const entry = entries[i];
+    if (note !== index.notes[i] && (note.id !== entry.id || note.title !== entry.title || note.path !== entry.path)) return false;
+  }
+  return true;
+}
+
+/** Whether a note of the indexed list has exactly this title. */
+export function hasTitle(index: NoteRankIndex, title: string): boolean {
+  return index.titles.has(title);
+}
+
+interface Hit {
+  entry: IndexedNote;
+  score: number;
+  recency: number;
+}
+
+/** Best score first, then the most recently opened, then title order. */
+function better(a: Hit, b: Hit): boolean {
+  if (a.score !== b.score) return a.score > b.score;
+  if (a.recency !== b.recency) return a.recency < b.recency;
+  return a.entry.order < b.entry.order;
 }
 
 /**
@@ -61,45 +123,51 @@ export function noteRankIndex(notes: readonly Note[]): NoteRankIndex {
  * of opened note ids, most recent first.
  */
 export function rankNotes(index: NoteRankIndex, query: string, recent: readonly string[], limit: number): RankedNote[] {
-  const recency = new Map<string, number>();
-  recent.forEach((id, position) => recency.set(id, position));
   // Spaces only separate the parts typed: each part is matched in order, whatever lies between.
   const needle = query.toLowerCase().replace(/\s+/g, '');
   if (needle === '') return emptyQueryList(index, recent, limit);
-  const hits: { entry: IndexedNote; score: number }[] = [];
-  const last = index.lastMatch;
-  const candidates = last && needle.startsWith(last.needle) ? last.entries : index.entries;
-  for (const entry of candidates) {
+  const recency = new Map<string, number>();
+  recent.forEach((id, position) => recency.set(id, position));
+  const best = new BestOf<Hit>(limit, better);
+  const matched: IndexedNote[] = [];
+  for (const entry of candidatesFor(index, needle)) {
     const score = bestScore(needle, entry);
-    if (score !== null) hits.push({ entry, score });
+    if (score === null) continue;
+    matched.push(entry);
+    // Most hits cannot make the list: they are dropped on their score alone.
+    if (best.full && score < best.worst()!.score) continue;
+    best.offer({ entry, score, recency: recency.get(entry.id) ?? Number.MAX_SAFE_INTEGER });
   }
-  index.lastMatch = { needle, entries: hits.map((hit) => hit.entry) };
-  const rank = (id: string) => recency.get(id) ?? Number.MAX_SAFE_INTEGER;
-  // Ordered by score alone first; only the hits that can reach the list are then ordered
-  // fully. Title order was settled once for the index, so ties compare numbers, not texts.
-  hits.sort((a, b) => b.score - a.score);
-  const lowest = hits[Math.min(limit, hits.length) - 1]?.score ?? 0;
-  const contenders = hits.filter((hit) => hit.score >= lowest);
-  contenders.sort((a, b) => b.score - a.score || rank(a.entry.note.id) - rank(b.entry.note.id) || a.entry.order - b.entry.order);
-  return contenders.slice(0, limit).map(({ entry, score }) => withPositions(needle, entry, score));
+  const { narrowed } = index;
+  if (narrowed.at(-1)?.needle === needle) narrowed.pop();
+  narrowed.push({ needle, entries: matched });
+  return best.sorted().map(({ entry, score }) => withPositions(index, needle, entry, score));
+}
+
+/** What the longest earlier query that is a prefix of `needle` matched; else every note. */
+function candidatesFor(index: NoteRankIndex, needle: string): readonly IndexedNote[] {
+  const { narrowed } = index;
+  while (narrowed.length > 0 && !needle.startsWith(narrowed[narrowed.length - 1].needle)) narrowed.pop();
+  return narrowed.at(-1)?.entries ?? index.entries;
 }
 
 /** The cheap pass: the best of the title and path scores, without keeping positions. */
 function bestScore(needle: string, entry: IndexedNote): number | null {
   // Most notes miss a query of a few letters: a plain in-order test rejects them before scoring.
-  if (!isSubsequence(needle, 0, entry.pathLower, 0) && !isSubsequence(needle, 0, entry.titleLower, 0)) return null;
-  const title = fuzzyMatch(needle, entry.note.title, entry.titleLower);
-  const path = fuzzyMatch(needle, entry.note.path, entry.pathLower);
-  if (!title && !path) return null;
-  return Math.max(title ? title.score * TITLE_WEIGHT : -Infinity, path ? path.score : -Infinity);
+  const inTitle = isSubsequence(needle, 0, entry.titleLower, 0);
+  if (!inTitle && !isSubsequence(needle, 0, entry.pathLower, 0)) return null;
+  const title = inTitle ? fuzzyScore(needle, entry.title, entry.titleLower) : null;
+  const path = fuzzyScore(needle, entry.path, entry.pathLower);
+  if (title === null && path === null) return null;
+  return Math.max(title === null ? -Infinity : title * TITLE_WEIGHT, path === null ? -Infinity : path);
 }
 
-function withPositions(needle: string, entry: IndexedNote, score: number): RankedNote {
-  const title = fuzzyMatch(needle, entry.note.title, entry.titleLower);
-  const path = fuzzyMatch(needle, entry.note.path, entry.pathLower);
+function withPositions(index: NoteRankIndex, needle: string, entry: IndexedNote, score: number): RankedNote {
+  const title = fuzzyMatch(needle, entry.title, entry.titleLower);
+  const path = fuzzyMatch(needle, entry.path, entry.pathLower);
   const titleWins = title !== null && (path === null || title.score * TITLE_WEIGHT >= path.score);
   return {
-    note: entry.note,
+    note: index.notes[entry.position],
     score,
     titlePositions: titleWins ? title.positions : [],
     pathPositions: titleWins || !path ? [] : path.positions,
@@ -114,13 +182,13 @@ function emptyQueryList(index: NoteRankIndex, recent: readonly string[], limit: 
     out.push({ note, score: 0, titlePositions: [], pathPositions: [] });
   };
   for (const id of recent) {
-    const note = index.byId.get(id);
-    if (note && !listed.has(id)) push(note);
     if (out.length >= limit) return out;
+    const position = index.positionById.get(id);
+    if (position !== undefined && !listed.has(id)) push(index.notes[position]);
   }
   for (const entry of index.byTitle) {
     if (out.length >= limit) break;
-    if (!listed.has(entry.note.id)) push(entry.note);
+    if (!listed.has(entry.id)) push(index.notes[entry.position]);
   }
   return out;
 }

@@ -2,7 +2,7 @@
 // that no note has yet.
 
 import type { Note } from '../../graph';
-import { noteRankIndex, rankNotes, type RankedNote } from './noteRanking';
+import { hasTitle, noteRankIndex, rankNotes, type RankedNote } from './noteRanking';
 
 export const SWITCHER_LIMIT = 50;
 
@@ -10,9 +10,10 @@ export type SwitcherRow = { kind: 'note'; ranked: RankedNote } | { kind: 'create
 
 /** The rows for a query; the create row is offered when the trimmed query is no note's title. */
 export function switcherRows(notes: readonly Note[], query: string, recent: readonly string[]): SwitcherRow[] {
-  const rows: SwitcherRow[] = rankNotes(noteRankIndex(notes), query, recent, SWITCHER_LIMIT).map((ranked) => ({ kind: 'note', ranked }));
+  const index = noteRankIndex(notes);
+  const rows: SwitcherRow[] = rankNotes(index, query, recent, SWITCHER_LIMIT).map((ranked) => ({ kind: 'note', ranked }));
   const title = query.trim();
-  if (title !== '' && !notes.some((note) => note.title === title)) rows.push({ kind: 'create', title });
+  if (title !== '' && !hasTitle(index, title)) rows.push({ kind: 'create', title });
   return rows;
 }
 

@@ -1,0 +1,33 @@
+// Key-to-paint timing in a Chromium page: each keydown's time from the event to the first task
+// after the next animation frame, that is once the frame the key changed has been painted.
+
+/** Installed in the page (once; a second call only empties the record). */
+function installKeyTimer() {
+  if (window.__keyLatencies) {
+    window.__keyLatencies.length = 0;
+    return;
+  }
+  window.__keyLatencies = [];
+  window.addEventListener(
+    'keydown',
+    (event) => {
+      const start = event.timeStamp;
+      requestAnimationFrame(() => {
+        const channel = new MessageChannel();
+        channel.port1.onmessage = () => window.__keyLatencies.push(performance.now() - start);
+        channel.port2.postMessage(0);
+      });
+    },
+    true,
+  );
+}
+
+/** Types `text` one character at a time, each after the previous one was painted; the latencies in ms. */
+export async function typeTimed(page, text) {
+  await page.evaluate(installKeyTimer);
+  for (let i = 0; i < text.length; i += 1) {
+    await page.keyboard.type(text[i]);
+    await page.waitForFunction((n) => window.__keyLatencies.length >= n, i + 1, { polling: 'raf' });
+  }
+  return page.evaluate(() => [...window.__keyLatencies]);
+}
