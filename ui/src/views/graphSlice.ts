@@ -5,6 +5,7 @@
 
 import {
   buildNoteGraph,
+  emptyGraph,
   GraphArtifactSaver,
   mergeGraphs,
   noteNodeId,
@@ -14,7 +15,7 @@ import {
   type GraphViewRequest,
   type GraphViewResult,
   type Invoke,
-  type KnowledgeGraph,
+  type IndexedGraph,
   type Note,
   type SourceFileRecord,
   type SourceGitStatus,
@@ -58,7 +59,7 @@ export interface GraphWorkspacePort {
 
 /** What the slice reads of the source pipeline. */
 export interface GraphSourcePort {
-  readonly state: { graph: KnowledgeGraph; files: SourceFileRecord[] | null; git: SourceGitStatus | null };
+  readonly state: { graph: IndexedGraph; files: SourceFileRecord[] | null; git: SourceGitStatus | null };
   subscribe(listener: () => void): () => void;
 }
 
@@ -75,7 +76,7 @@ export interface GraphSliceDeps<L extends SavedLayoutLike> {
 }
 
 export interface GraphPanelState<L extends SavedLayoutLike = SavedLayoutLike> {
-  merged: KnowledgeGraph;
+  merged: IndexedGraph;
   view: GraphViewResult | null;
   /** The draw graph's nodes with degrees, the active note's first in local mode. */
   drawn: DrawnGraph;
@@ -103,7 +104,7 @@ export class GraphSlice<L extends SavedLayoutLike = SavedLayoutLike> {
   private readonly saver: GraphArtifactSaver | null;
   private seen: WorkspaceState;
   private seenSource: GraphSourcePort['state'];
-  private noteGraph: { notes: readonly Note[]; graph: KnowledgeGraph } | null = null;
+  private noteGraph: { notes: readonly Note[]; graph: IndexedGraph } | null = null;
   private lastRequest: string | null = null;
   private notesTimer: unknown = null;
   private layoutVault: string | null = null;
@@ -126,7 +127,7 @@ export class GraphSlice<L extends SavedLayoutLike = SavedLayoutLike> {
     this.seen = deps.workspace.getState();
     this.seenSource = deps.source.state;
     this.state = {
-      merged: { nodes: [], edges: [] },
+      merged: emptyGraph(),
       view: null,
       drawn: EMPTY_DRAWN,
       activeNodeId: activeNodeIdOf(this.seen),
@@ -371,7 +372,7 @@ export class GraphSlice<L extends SavedLayoutLike = SavedLayoutLike> {
   /** Shows a view; a worker's late answer also tells the listeners. */
   private showView(view: GraphViewResult, notify = true): void {
     const centre = this.seen.prefs.graphMode === 'local' ? this.state.activeNodeId : null;
-    this.state = { ...this.state, view, drawn: withDegrees(view.draw, centre) };
+    this.state = { ...this.state, view, drawn: withDegrees(view.draw, view.drawDegrees, centre) };
     this.deps.workspace.setGraphCounts(view.draw.nodes.length, this.state.merged.nodes.length);
     if (notify) this.notify();
   }

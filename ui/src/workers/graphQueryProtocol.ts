@@ -1,4 +1,4 @@
-import { computeGraphView, type GraphViewRequest, type GraphViewResult, type KnowledgeGraph } from '../graph';
+import { computeGraphView, emptyGraph, indexed, type GraphViewRequest, type GraphViewResult, type KnowledgeGraph } from '../graph';
 
 /** Messages the UI thread sends to the graph query worker. */
 export type GraphQueryRequest =
@@ -22,7 +22,8 @@ export interface GraphQueryScope {
  * message as it comes; a message of an unknown type gets no answer.
  */
 export function createGraphQueryHandler(): (message: unknown) => GraphQueryAnswer | null {
-  let graph: KnowledgeGraph = { nodes: [], edges: [] };
+  // Indexed once when it arrives; every view asked of it shares the index.
+  let graph = emptyGraph();
   return (message) => {
     const { id, type } = (message ?? {}) as { id?: unknown; type?: unknown };
     const answerId = typeof id === 'number' ? id : -1;
@@ -30,7 +31,7 @@ export function createGraphQueryHandler(): (message: unknown) => GraphQueryAnswe
       if (type === 'setGraph') {
         const next = (message as { graph: KnowledgeGraph }).graph;
         const answer: GraphQueryAnswer = { id: answerId, type: 'graphSet', nodes: next.nodes.length, edges: next.edges.length };
-        graph = next;
+        graph = indexed(next);
         return answer;
       }
       if (type === 'computeView') {

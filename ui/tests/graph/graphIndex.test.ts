@@ -5,6 +5,7 @@ import {
   localNeighbourhood,
   mergeGraphs,
   type GraphViewRequest,
+  IndexedGraph,
   type KnowledgeGraph,
 } from '../../src/graph';
 import { edge, GLOBAL, graph, ids, node, note } from './fixtures';
@@ -12,7 +13,7 @@ import { edge, GLOBAL, graph, ids, node, note } from './fixtures';
 // Views find edge ends through an index that the note graph builder, the merge and each
 // narrowing step hand on. A copy of the lists has none and is indexed from the ids alone, so
 // the two must always agree.
-const copy = (whole: KnowledgeGraph): KnowledgeGraph => ({ nodes: [...whole.nodes], edges: [...whole.edges] });
+const copy = (whole: KnowledgeGraph): IndexedGraph => new IndexedGraph([...whole.nodes], [...whole.edges]);
 
 const notes = [
   note('Plans/Road.md', 'See [[Idea]] and [[Gone]] #plan'),
@@ -27,7 +28,7 @@ const source = graph(
   [node('folder:', { path: '/repo' }), node('package:left-pad', { community: 11 })],
 );
 const sourceNodes = source.nodes.filter((item) => !item.id.startsWith('note:'));
-const sourceGraph = { nodes: sourceNodes, edges: source.edges };
+const sourceGraph = new IndexedGraph(sourceNodes, source.edges);
 
 const requests: [string, Partial<GraphViewRequest>][] = [
   ['the whole graph', {}],
@@ -46,6 +47,8 @@ describe('graph index', () => {
     expect(view).toEqual(computeGraphView(copy(merged), request));
     // Each part of a view can be viewed again, as the panel does with the drawn graph.
     for (const part of [view.filtered, view.visible, view.draw]) {
+      // On the page the parts are the indexed graphs the steps made, so they can be viewed again.
+      if (!(part instanceof IndexedGraph)) throw new Error('a view part without its index');
       expect(computeGraphView(part, request)).toEqual(computeGraphView(copy(part), request));
     }
   });
@@ -62,7 +65,7 @@ describe('graph index', () => {
   });
 
   it('walks the local neighbourhood through an id no node carries', () => {
-    const dangling = { nodes: [node('file:a'), node('file:b'), node('file:c')], edges: [edge('file:a>note:gone'), edge('file:b>note:gone'), edge('file:b>file:c')] };
+    const dangling = new IndexedGraph([node('file:a'), node('file:b'), node('file:c')], [edge('file:a>note:gone'), edge('file:b>note:gone'), edge('file:b>file:c')]);
     const local = localNeighbourhood(dangling, 'file:a', 2);
     expect(ids(local.nodes)).toEqual(['file:a', 'file:b']);
     expect(ids(local.edges)).toEqual(['edge:file:a:links_to:note:gone', 'edge:file:b:links_to:note:gone']);
