@@ -64,6 +64,17 @@ describe('graph index', () => {
     }
   });
 
+  it('keeps one index with its graph, and a copy for a worker or a file carries the lists only', () => {
+    const merged = mergeGraphs(buildNoteGraph(notes), sourceGraph);
+    computeGraphView(merged, { ...GLOBAL, pathSourceId: 'note:Plans/Road.md', pathTargetId: 'package:left-pad' });
+    expect(merged.index).toBe(merged.index);
+    expect(merged.adjacency).toBe(merged.adjacency);
+    for (const carried of [structuredClone(merged), JSON.parse(JSON.stringify(merged))]) {
+      expect(Object.keys(carried)).toEqual(['nodes', 'edges']);
+      expect(carried).toEqual({ nodes: merged.nodes, edges: merged.edges });
+    }
+  });
+
   it('walks the local neighbourhood through an id no node carries', () => {
     const dangling = new IndexedGraph([node('file:a'), node('file:b'), node('file:c')], [edge('file:a>note:gone'), edge('file:b>note:gone'), edge('file:b>file:c')]);
     const local = localNeighbourhood(dangling, 'file:a', 2);
