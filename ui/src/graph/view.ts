@@ -78,7 +78,8 @@ export function computeGraphView(graph: IndexedGraph, request: GraphViewRequest)
       ? findPath(visible, pathSourceId, pathTargetId, MAX_PATH_EDGES)
       : null;
   // In the common case nothing is hidden or capped, and the filter already counted the degrees.
-  const drawDegrees = nodeDegrees(draw);
+  // The filter counted the degrees already; they are the drawn graph's too unless nodes share an id.
+  const drawDegrees = draw === filtered && graph.index.firstPosition === null ? filteredDegrees : nodeDegrees(draw);
   const hubs = rankHubs(draw.nodes, draw === filtered ? filteredDegrees : drawDegrees, HUB_COUNT);
   return { filtered, visible, draw, drawDegrees, overflowByNodeId, capped, drawStats: graphStats(draw), hubs, path };
 }

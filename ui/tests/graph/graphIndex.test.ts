@@ -4,6 +4,7 @@ import {
   computeGraphView,
   localNeighbourhood,
   mergeGraphs,
+  nodeDegrees,
   type GraphViewRequest,
   IndexedGraph,
   type KnowledgeGraph,
@@ -45,9 +46,9 @@ describe('graph index', () => {
     const merged = mergeGraphs(buildNoteGraph(notes), sourceGraph);
     const view = computeGraphView(merged, request);
     expect(view).toEqual(computeGraphView(copy(merged), request));
-    // Each part of a view can be viewed again, as the panel does with the drawn graph.
+    expect(view.drawDegrees).toEqual(nodeDegrees(copy(view.draw)));
+    // Each part of a view carries the index its step handed on, which agrees with one made from the ids.
     for (const part of [view.filtered, view.visible, view.draw]) {
-      // On the page the parts are the indexed graphs the steps made, so they can be viewed again.
       if (!(part instanceof IndexedGraph)) throw new Error('a view part without its index');
       expect(computeGraphView(part, request)).toEqual(computeGraphView(copy(part), request));
     }
@@ -60,7 +61,9 @@ describe('graph index', () => {
   ])('agrees with a copy for %s', (_name, whole) => {
     for (const change of requests.map(([, item]) => item)) {
       const request = { ...GLOBAL, ...change, pathSourceId: whole.nodes[0].id, pathTargetId: whole.nodes[whole.nodes.length - 1].id };
-      expect(computeGraphView(whole, request)).toEqual(computeGraphView(copy(whole), request));
+      const view = computeGraphView(whole, request);
+      expect(view).toEqual(computeGraphView(copy(whole), request));
+      expect(view.drawDegrees).toEqual(nodeDegrees(copy(view.draw)));
     }
   });
 
