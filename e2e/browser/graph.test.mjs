@@ -8,10 +8,10 @@ import { servedUiInChromium } from '../lib/browser.mjs';
 // SwiftShader gives headless Chromium a WebGL context without a GPU.
 const ui = servedUiInChromium(['--use-angle=swiftshader', '--enable-unsafe-swiftshader']);
 
-async function openPanel({ initScript } = {}) {
+async function openPanel({ initScript, initArg } = {}) {
   const context = await ui.browser.newContext({ viewport: { width: 1440, height: 900 } });
   await context.addInitScript(() => localStorage.setItem('velloran.setupCompleted', '1'));
-  if (initScript) await context.addInitScript(initScript);
+  if (initScript) await context.addInitScript(initScript, initArg);
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
@@ -159,6 +159,41 @@ test('the path finder traces between two demo notes and says when the ends are n
   await page.selectOption(from, lonely);
   await page.selectOption(to, 'note:home');
   assert.equal(await page.textContent('.pathHint'), 'No path in the visible graph.');
+  await close();
+});
+
+test('on a large graph a path select lists every drawn node once the user is in it, and still traces a path', async () => {
+  // A chain of 1,200 notes: more than a select lays out cheaply on every new view.
+  const count = 1200;
+  const notes = Array.from({ length: count }, (_, i) => ({
+    id: `c${i}`,
+    title: `Chain ${i}`,
+    path: `Chain ${i}.md`,
+    content: i + 1 < count ? `[[Chain ${i + 1}]]\n` : 'The end.\n',
+    updatedAt: '2024-01-01T00:00:00.000Z',
+  }));
+  const { page, close } = await openPanel({
+    initScript: (seed) => {
+      if (localStorage.getItem('velloran.notes')) return;
+      localStorage.setItem('velloran.notes', JSON.stringify(seed));
+      localStorage.setItem('velloran.activeNote', seed[0].id);
+      localStorage.setItem('velloran.uiPrefs', JSON.stringify({ graphMode: 'global', graphEngine: 'canvas2d' }));
+    },
+    initArg: notes,
+  });
+  await page.waitForFunction(() => /view 1,200/.test(document.querySelector('.graphStats')?.textContent ?? ''));
+  const from = '.pathFinder label:has(span:text-is("From")) select';
+  const to = '.pathFinder label:has(span:text-is("To")) select';
+  const optionCount = (select) => page.$eval(select, (element) => element.options.length);
+  // Until the user is in a select it holds the empty choice and its value, if it has one.
+  for (const select of [from, to]) assert.equal(await optionCount(select), (await page.inputValue(select)) ? 2 : 1);
+  await page.focus(from);
+  assert.equal(await optionCount(from), count + 1);
+  await page.selectOption(from, 'note:c0');
+  await page.focus(to);
+  assert.equal(await optionCount(from), 2, 'the select left keeps only its value');
+  await page.selectOption(to, 'note:c3');
+  await page.waitForFunction(() => document.querySelector('.pathResult')?.textContent === 'Chain 0 -> Chain 1 -> Chain 2 -> Chain 3');
   await close();
 });
 

@@ -6,90 +6,14 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import crypto from 'node:crypto';
 import fs from 'node:fs';
-import http from 'node:http';
-import os from 'node:os';
 import path from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { HeadlessClient } from '../lib/headless.mjs';
-import { installIntoTemporaryPrefix } from '../lib/install.mjs';
 import { tarGz } from '../lib/tar.mjs';
+import { LoopbackFeed, snapshot, stagingFolders } from './feed.mjs';
 
-let pristine; // an install nobody updates; each test works on a copy
-let work;
-let server;
-let base;
-let routes; // url path -> handler(request, response)
-let key;
-let otherKey;
-
-function makeKeyPair(name) {
-  const pub = path.join(work, `${name}.pub`);
-  const secret = path.join(work, `${name}.key`);
-  execFileSync('minisign', ['-G', '-W', '-p', pub, '-s', secret], { stdio: 'ignore' });
-  return { secret, publicKey: fs.readFileSync(pub, 'utf8').split('\n')[1] };
-}
-
-function sign(bytes, { secret }) {
-  const file = path.join(work, `signed-${crypto.randomUUID()}`);
-  fs.writeFileSync(file, bytes);
-  execFileSync('minisign', ['-S', '-s', secret, '-m', file], { stdio: 'ignore' });
-  return fs.readFileSync(`${file}.minisig`);
-}
-
-const releaseJson = (version, publicKey = key.publicKey) =>
-  JSON.stringify({ version, manifest: `${base}/manifest.json`, publicKey });
-
-/** A release archive of the installed tree, relabelled as `version`. */
-function releaseArchive(version) {
-  const tree = fs.mkdtempSync(path.join(work, 'tree-'));
-  fs.cpSync(path.join(pristine, 'lib/velloran'), tree, { recursive: true, verbatimSymlinks: true });
-  fs.writeFileSync(path.join(tree, 'release.json'), releaseJson(version));
-  const archive = path.join(work, `release-${crypto.randomUUID()}.tar.gz`);
-  execFileSync('tar', ['-czf', archive, '-C', tree, '.']);
-  return fs.readFileSync(archive);
-}
-
-function serve(pathname, body, { status = 200 } = {}) {
-  routes.set(pathname, (request, response) => {
-    response.writeHead(status, { 'Content-Length': Buffer.byteLength(body) });
-    response.end(body);
-  });
-}
-
-/** Serves a manifest for `version`, the archive and (unless left out) its signature. */
-function publish({ version = '0.4.0', archive, signature, manifest } = {}) {
-  serve('/manifest.json', manifest ?? JSON.stringify({ version, url: `${base}/velloran.tar.gz`, notes: `What is new in ${version}` }));
-  if (archive) serve('/velloran.tar.gz', archive);
-  if (signature) serve('/velloran.tar.gz.minisig', signature);
-}
-
-/** A copy of the pristine install whose feed is the loopback server. */
-function freshInstall() {
-  const prefix = fs.mkdtempSync(path.join(work, 'prefix-'));
-  fs.cpSync(pristine, prefix, { recursive: true, verbatimSymlinks: true });
-  fs.writeFileSync(path.join(prefix, 'lib/velloran/release.json'), releaseJson('0.3.0'));
-  return prefix;
-}
-
-/** Every entry of the tree: its kind, mode and bytes (or link target). */
-function snapshot(folder) {
-  const entries = {};
-  const walk = (relative) => {
-    for (const name of fs.readdirSync(path.join(folder, relative)).sort()) {
-      const entry = path.join(relative, name);
-      const full = path.join(folder, entry);
-      const info = fs.lstatSync(full);
-      if (info.isSymbolicLink()) entries[entry] = `link ${fs.readlinkSync(full)}`;
-      else if (info.isDirectory()) {
-        entries[entry] = `dir ${info.mode}`;
-        walk(entry);
-      } else entries[entry] = `file ${info.mode} ${crypto.createHash('sha256').update(fs.readFileSync(full)).digest('hex')}`;
-    }
-  };
-  walk('');
-  return entries;
-}
+let feed;
 
 // A stalled transfer fails in seconds rather than the default half minute.
 function runner(prefix, env = {}) {
@@ -106,33 +30,15 @@ async function invokeOnce(prefix, command, env) {
 }
 
 before(async () => {
-  work = fs.realpathSync(fs.mkdtempSync(path.join(os.tmpdir(), 'velloran-update-')));
-  pristine = installIntoTemporaryPrefix('velloran-update-install-', { strip: true });
-  routes = new Map();
-  server = http.createServer((request, response) => {
-    const handler = routes.get(new URL(request.url, base).pathname);
-    if (handler) handler(request, response);
-    else {
-      response.writeHead(404, { 'Content-Length': 0 });
-      response.end();
-    }
-  });
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  base = `http://127.0.0.1:${server.address().port}`;
-  key = makeKeyPair('release');
-  otherKey = makeKeyPair('other');
+  feed = await LoopbackFeed.start();
 });
 
-after(async () => {
-  server?.closeAllConnections();
-  await new Promise((resolve) => server?.close(resolve));
-  for (const folder of [work, pristine]) if (folder) fs.rmSync(folder, { recursive: true, force: true });
-});
+after(() => feed?.stop());
 
 test('a good update is checked, downloaded with progress, verified and installed whole', async () => {
-  const prefix = freshInstall();
-  const archive = releaseArchive('0.4.0');
-  publish({ archive, signature: sign(archive, key) });
+  const prefix = feed.freshInstall();
+  const archive = feed.releaseArchive('0.4.0');
+  feed.publish({ archive, signature: feed.sign(archive) });
 
   const client = runner(prefix);
   assert.deepEqual(await client.invoke('update_check'), {
@@ -146,8 +52,7 @@ test('a good update is checked, downloaded with progress, verified and installed
   assert.deepEqual(progress.at(-1), { received: archive.length, total: archive.length });
   assert.equal(await client.close(), 0);
 
-  const lib = path.join(prefix, 'lib');
-  assert.deepEqual(fs.readdirSync(lib).filter((name) => name.startsWith('.velloran-update-')), []);
+  assert.deepEqual(stagingFolders(prefix), []);
   // The new version runs from the same place and knows itself as 0.4.0.
   const updated = runner(prefix);
   assert.deepEqual(await updated.invoke('update_check'), { status: 'up_to_date', current: '0.4.0' });
@@ -171,20 +76,20 @@ const refusals = [
   { name: 'an entry that climbs out with ..', archive: () => escaping([{ name: '../evil', type: 'file', content: 'x' }]), error: 'the update archive has an entry that leads out of its folder: ../evil' },
   { name: 'an absolute entry', archive: () => escaping([{ name: '/tmp/evil', type: 'file', content: 'x' }]), error: 'the update archive has an entry that leads out of its folder: /tmp/evil' },
   { name: 'a link out of the folder', archive: () => escaping([{ name: 'scripts', type: 'symlink', target: '../../..' }]), error: 'the update archive has a link that leads out of its folder: scripts -> ../../..' },
-  { name: 'an archive of another version', archive: () => releaseArchive('0.3.5'), error: 'the update archive holds version 0.3.5, not 0.4.0' },
+  { name: 'an archive of another version', archive: () => feed.releaseArchive('0.3.5'), error: 'the update archive holds version 0.3.5, not 0.4.0' },
 ];
 
 for (const refusal of refusals) {
   test(`refused, installed tree unchanged: ${refusal.name}`, async () => {
-    const prefix = freshInstall();
+    const prefix = feed.freshInstall();
     const before = snapshot(path.join(prefix, 'lib/velloran'));
-    const archive = refusal.archive ? refusal.archive() : releaseArchive(refusal.version ?? '0.4.0');
-    const signature = sign(archive, refusal.signer === 'other' ? otherKey : key);
+    const archive = refusal.archive ? refusal.archive() : feed.releaseArchive(refusal.version ?? '0.4.0');
+    const signature = feed.sign(archive, refusal.signer === 'other' ? feed.otherKey : feed.key);
     const served = refusal.tamper ? Buffer.concat([archive.subarray(0, -1), Buffer.from([archive.at(-1) ^ 1])]) : archive;
-    publish({ version: refusal.version, manifest: refusal.manifest, archive: served, signature: refusal.unsigned ? undefined : signature });
-    if (refusal.unsigned) routes.delete('/velloran.tar.gz.minisig');
+    feed.publish({ version: refusal.version, manifest: refusal.manifest, archive: served, signature: refusal.unsigned ? undefined : signature });
+    if (refusal.unsigned) feed.routes.delete('/velloran.tar.gz.minisig');
     if (refusal.truncate) {
-      routes.set('/velloran.tar.gz', (request, response) => {
+      feed.routes.set('/velloran.tar.gz', (request, response) => {
         response.writeHead(200, { 'Content-Length': archive.length });
         response.write(archive.subarray(0, archive.length >> 1), () => response.socket.destroy());
       });
@@ -192,27 +97,63 @@ for (const refusal of refusals) {
     const answer = await invokeOnce(prefix, 'update_install');
     assert.deepEqual(answer, { id: 1, ok: false, error: refusal.error });
     assert.deepEqual(snapshot(path.join(prefix, 'lib/velloran')), before);
-    assert.deepEqual(fs.readdirSync(path.join(prefix, 'lib')).filter((n) => n.startsWith('.velloran-update-')), []);
+    assert.deepEqual(stagingFolders(prefix), []);
+  });
+}
+
+// A full disk, without root: write() is made to fail with ENOSPC once the given room is used up,
+// by a small library compiled here and loaded into the runner.
+function fullDiskShim() {
+  const library = path.join(feed.work, 'full-disk.so');
+  if (!fs.existsSync(library)) {
+    const source = path.join(path.dirname(fileURLToPath(import.meta.url)), 'full-disk.c');
+    execFileSync('cc', ['-shared', '-fPIC', '-O2', '-o', library, source, '-ldl'], { stdio: ['ignore', 'ignore', 'inherit'] });
+  }
+  return library;
+}
+
+const fullDisks = [
+  { name: 'while saving the download', path: '/archive.tar.gz', error: 'could not save the update: No space left on device' },
+  { name: 'while unpacking', path: '/tree/', error: 'could not unpack the update: No space left on device' },
+];
+
+for (const disk of fullDisks) {
+  test(`a full disk ${disk.name} is refused with its reason, the installed tree unchanged`, async () => {
+    const prefix = feed.freshInstall();
+    const before = snapshot(path.join(prefix, 'lib/velloran'));
+    const archive = feed.releaseArchive('0.4.0');
+    feed.publish({ archive, signature: feed.sign(archive) });
+    const full = { LD_PRELOAD: fullDiskShim(), FULL_DISK_PATH: disk.path };
+
+    // Part of the files fit before the disk fills up.
+    const answer = await invokeOnce(prefix, 'update_install', { ...full, FULL_DISK_ROOM: String(archive.length >> 1) });
+    assert.deepEqual(answer, { id: 1, ok: false, error: disk.error });
+    assert.deepEqual(snapshot(path.join(prefix, 'lib/velloran')), before);
+    assert.deepEqual(stagingFolders(prefix), []);
+
+    // With room to spare the same release installs under the same library.
+    const roomy = await invokeOnce(prefix, 'update_install', { ...full, FULL_DISK_ROOM: String(1 << 30) });
+    assert.deepEqual(roomy, { id: 1, ok: true, result: { installed: '0.4.0' } });
   });
 }
 
 test('a server that never answers fails after the timeout, not a hang', async () => {
-  const prefix = freshInstall();
+  const prefix = feed.freshInstall();
   const before = snapshot(path.join(prefix, 'lib/velloran'));
-  routes.set('/manifest.json', () => {}); // takes the request and says nothing
+  feed.routes.set('/manifest.json', () => {}); // takes the request and says nothing
   const answer = await invokeOnce(prefix, 'update_check', { VELLORAN_UPDATE_TIMEOUT: '2' });
   assert.deepEqual(answer, { id: 1, ok: false, error: 'the update server did not answer in time (the update manifest)' });
   assert.deepEqual(snapshot(path.join(prefix, 'lib/velloran')), before);
 });
 
 test('a build without a feed, and a system install, change nothing and say why', async () => {
-  const prefix = freshInstall();
+  const prefix = feed.freshInstall();
   fs.writeFileSync(path.join(prefix, 'lib/velloran/release.json'), JSON.stringify({ version: '0.3.0', manifest: '', publicKey: '' }));
   assert.deepEqual(await invokeOnce(prefix, 'update_check'), { id: 1, ok: false, error: 'no update feed is configured' });
 
-  const system = freshInstall();
-  const archive = releaseArchive('0.4.0');
-  publish({ archive, signature: sign(archive, key) });
+  const system = feed.freshInstall();
+  const archive = feed.releaseArchive('0.4.0');
+  feed.publish({ archive, signature: feed.sign(archive) });
   // Owned by another user, as a package manager's files are.
   execFileSync('chown', ['-R', 'nobody', path.join(system, 'lib')]);
   const before = snapshot(path.join(system, 'lib/velloran'));
@@ -223,12 +164,12 @@ test('a build without a feed, and a system install, change nothing and say why',
 });
 
 test('a process killed in the middle of an install leaves the old version runnable', async () => {
-  const prefix = freshInstall();
+  const prefix = feed.freshInstall();
   const before = snapshot(path.join(prefix, 'lib/velloran'));
-  const archive = releaseArchive('0.4.0');
-  publish({ signature: sign(archive, key) });
+  const archive = feed.releaseArchive('0.4.0');
+  feed.publish({ signature: feed.sign(archive) });
   // Half the archive, then silence: the install is stopped while it waits for the rest.
-  routes.set('/velloran.tar.gz', (request, response) => {
+  feed.routes.set('/velloran.tar.gz', (request, response) => {
     response.writeHead(200, { 'Content-Length': archive.length });
     response.write(archive.subarray(0, archive.length >> 1));
   });
@@ -252,7 +193,7 @@ test('a process killed in the middle of an install leaves the old version runnab
   await old.close();
 
   // The next install clears what the killed one left and succeeds.
-  publish({ archive, signature: sign(archive, key) });
+  feed.publish({ archive, signature: feed.sign(archive) });
   assert.deepEqual((await invokeOnce(prefix, 'update_install')).result, { installed: '0.4.0' });
-  assert.deepEqual(fs.readdirSync(path.join(prefix, 'lib')).filter((n) => n.startsWith('.velloran-update-')), []);
+  assert.deepEqual(stagingFolders(prefix), []);
 });

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <fstream>
 #include <future>
 #include <optional>
 
@@ -28,25 +29,59 @@ struct SourceReading {
   StatusReport report;
 };
 
-/// One status run with its branch headers stands for the branch, head,
-/// upstream and entry readings: on a big work tree each extra git process
+/// Reads the status of the work tree at `top` into `reading`; false when git
+/// could not. One status run with its branch headers stands for the branch,
+/// head, upstream and entry readings: on a big work tree each extra git process
 /// costs as much as a small status.
-SourceReading read_source(const std::string& folder) {
-  SourceReading reading;
-  Result<std::string> top = run_git(folder, {"rev-parse", "--show-toplevel"});
-  if (!top) return reading;
+bool read_status(const std::string& top, SourceReading& reading) {
+  // Only trailing space goes: the first entry's leading space is part of its status code.
+  Result<std::string> listing = run_git(top, {"status", "--porcelain=v2", "--branch"}, Trim::TrailingOnly);
+  if (!listing) return false;
+  reading.report = parse_status_report(*listing);
   SourceGitStatus& status = reading.status;
   status.is_repo = true;
-  status.root = std::move(top).value();
-  // Only trailing space goes: the first entry's leading space is part of its status code.
-  const std::string listing =
-      output_or_none(run_git(folder, {"status", "--porcelain=v2", "--branch"}, Trim::TrailingOnly)).value_or("");
-  reading.report = parse_status_report(listing);
+  status.root = top;
   status.branch = reading.report.branch;
   status.head = reading.report.head;
   status.changed_count = reading.report.entries.size();
   status.untracked_count = reading.report.untracked;
+  return true;
+}
+
+SourceReading read_source(const std::string& folder) {
+  SourceReading reading;
+  Result<std::string> top = run_git(folder, {"rev-parse", "--show-toplevel"});
+  if (!top) return reading;
+  // A repository whose status cannot be read still counts as one, with nothing listed.
+  if (!read_status(*top, reading)) reading.status = SourceGitStatus{true, std::move(top).value()};
   return reading;
+}
+
+/// The repository folder of the work tree at `top`: `.git` itself, or the
+/// folder a `.git` file names (linked work trees, submodules); none when
+/// neither is there.
+std::optional<std::string> git_folder(const std::string& top) {
+  const std::string dot_git = top + "/.git";
+  struct stat info;
+  if (::stat(dot_git.c_str(), &info) != 0) return std::nullopt;
+  if (S_ISDIR(info.st_mode)) return dot_git;
+  std::ifstream file(dot_git);
+  std::string line;
+  constexpr std::string_view kPrefix = "gitdir: ";
+  if (!std::getline(file, line) || !line.starts_with(kPrefix)) return std::nullopt;
+  std::string folder = line.substr(kPrefix.size());
+  return folder.starts_with('/') ? folder : top + "/" + folder;
+}
+
+/// Whether a merge is in progress: git's own sign is the MERGE_HEAD file, read
+/// here without starting a process; git is asked only where the repository
+/// folder is not beside the work tree.
+bool merge_in_progress(const std::string& top) {
+  if (std::optional<std::string> folder = git_folder(top)) {
+    struct stat info;
+    return ::stat((*folder + "/MERGE_HEAD").c_str(), &info) == 0;
+  }
+  return run_git(top, {"rev-parse", "--verify", "MERGE_HEAD"}).ok();
 }
 
 /// Fills the entry lists from the status entries.
@@ -106,26 +141,26 @@ std::string VaultGitStatus::summary() const {
 }
 
 VaultGitStatus vault_status(const std::string& top) {
-  // The two small readings run beside the status, which on a big work tree
-  // takes far longer than both together.
+  // The remote list runs beside the status, which on a big work tree takes
+  // far longer.
   std::future<std::optional<std::string>> remote =
       std::async(std::launch::async, [&top] { return output_or_none(run_git(top, {"remote"})); });
-  // A merge whose conflicts are all resolved and staged has no unmerged entry
-  // left, but it is still unfinished until it is committed.
-  std::future<bool> merging =
-      std::async(std::launch::async, [&top] { return run_git(top, {"rev-parse", "--verify", "MERGE_HEAD"}).ok(); });
   VaultGitStatus status;
-  SourceReading reading = read_source(top);
+  SourceReading reading;
+  // `top` came from git a moment ago; only when the status fails is it asked
+  // again whether this is still a repository.
+  if (!read_status(top, reading)) reading = read_source(top);
   status.source = std::move(reading.status);
   status.remote = remote.get();
-  const bool merge_in_progress = merging.get();
   if (!status.source.is_repo) return status;
 
   list_entries(reading.report.entries, status);
   status.upstream = reading.report.upstream;
   status.ahead = reading.report.ahead_behind.ahead;
   status.behind = reading.report.ahead_behind.behind;
-  status.conflicted = !status.conflict_files.empty() || merge_in_progress;
+  // A merge whose conflicts are all resolved and staged has no unmerged entry
+  // left, but it is still unfinished until it is committed.
+  status.conflicted = !status.conflict_files.empty() || merge_in_progress(top);
   return status;
 }
 

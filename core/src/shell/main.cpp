@@ -11,6 +11,7 @@
 #include <string>
 
 #include "shell/app.h"
+#include "shell/relaunch.h"
 
 namespace {
 
@@ -36,10 +37,11 @@ int main(int argc, char** argv) {
       relaunch = app.relaunch_program();
     }
     // After an update: every window has closed and every thread has stopped
-    // with the app, so the new version starts in this process's place.
+    // with the app, so the new version starts in this process's place, with
+    // the arguments this one was given (an app started for automation stays so).
     if (!relaunch.empty()) {
-      char* const args[] = {relaunch.data(), nullptr};
-      ::execv(relaunch.c_str(), args);
+      argv[0] = relaunch.data();
+      velloran::shell::execute_in_place(relaunch.c_str(), argv);
       fatal("could not start the updated version: " + std::string(std::strerror(errno)));
     }
     return status;

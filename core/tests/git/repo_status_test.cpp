@@ -155,6 +155,27 @@ TEST_F(RepoStatus, a_merge_in_progress_with_conflicts_resolved_is_still_conflict
   EXPECT_EQ(status.summary(), "Conflicts in 1 file(s)");
 }
 
+// A linked work tree keeps its merge state in its own folder under the main
+// repository, named by the `.git` file at its top.
+TEST_F(RepoStatus, a_merge_in_progress_in_a_linked_work_tree_is_seen_there_only) {
+  const std::string repo = new_repo("repo");
+  commit_file(repo, "a.md", "base\n");
+  git(repo, {"checkout", "-q", "-b", "side"});
+  commit_file(repo, "a.md", "side\n");
+  git(repo, {"checkout", "-q", "main"});
+  const std::string linked = tmp_.str() + "/linked";
+  git(repo, {"worktree", "add", "-q", "-b", "other", linked, "main"});
+  commit_file(linked, "a.md", "other\n");
+  EXPECT_FALSE(vault_status_of(linked).conflicted);
+  EXPECT_FALSE(run_git(linked, {"merge", "side"}).ok());
+  write_file(linked + "/a.md", "resolved\n");
+  git(linked, {"add", "a.md"});
+  const VaultGitStatus status = vault_status_of(linked);
+  EXPECT_TRUE(status.conflicted);
+  EXPECT_THAT(status.conflict_files, IsEmpty());
+  EXPECT_FALSE(vault_status_of(repo).conflicted);
+}
+
 TEST_F(RepoStatus, a_detached_head_has_branch_head_and_no_upstream) {
   const std::string vault = clone_of(new_remote("remote.git"), "vault");
   git(vault, {"checkout", "-q", "--detach"});

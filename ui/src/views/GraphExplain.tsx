@@ -1,4 +1,4 @@
-import { useMemo } from 'react';
+import { useMemo, useState, type ReactNode } from 'react';
 import type { GraphEdge } from '../graph';
 import {
   communityLegend,
@@ -12,6 +12,7 @@ import {
   nodePathText,
   overflowText,
   pathText,
+  type DrawnGraph,
 } from './explainModel';
 import { useGraphPanel, useGraphSlice } from './useGraphSlice';
 
@@ -56,34 +57,49 @@ function Inspected() {
   );
 }
 
+/**
+ * Above this many drawn nodes a path select holds its options only while the user is in it: a
+ * select lays out every option's text whenever the list changes, and two lists of 20,000 labels
+ * held the page for seconds on each new view of a large graph.
+ */
+export const PATH_OPTIONS_ON_DEMAND = 1000;
+
+function PathEndSelect({ label, value, nodes, onChange }: { label: string; value: string; nodes: DrawnGraph['nodes']; onChange: (id: string) => void }) {
+  const [active, setActive] = useState(false);
+  const listed = active || nodes.length <= PATH_OPTIONS_ON_DEMAND ? nodes : nodes.filter((node) => node.id === value);
+  const options: ReactNode = listed.map((node) => (
+    <option key={node.id} value={node.id}>
+      {node.label}
+    </option>
+  ));
+  return (
+    <label>
+      <span>{label}</span>
+      <select
+        value={value}
+        onPointerDown={() => setActive(true)}
+        onFocus={() => setActive(true)}
+        onBlur={() => setActive(false)}
+        onChange={(event) => onChange(event.target.value)}
+      >
+        <option value="" />
+        {options}
+      </select>
+    </label>
+  );
+}
+
 function PathFinder() {
   const slice = useGraphSlice();
   const nodes = useGraphPanel((s) => s.drawn.nodes);
   const view = useGraphPanel((s) => s.view);
   const { pathSourceId, pathTargetId } = useGraphPanel((s) => s.selection);
   const result = pathText(view);
-  const options = nodes.map((node) => (
-    <option key={node.id} value={node.id}>
-      {node.label}
-    </option>
-  ));
   return (
     <section className="pathFinder" aria-label="Path">
       <h4>Path</h4>
-      <label>
-        <span>From</span>
-        <select value={pathSourceId} onChange={(event) => slice.setPathEnds({ source: event.target.value })}>
-          <option value="" />
-          {options}
-        </select>
-      </label>
-      <label>
-        <span>To</span>
-        <select value={pathTargetId} onChange={(event) => slice.setPathEnds({ target: event.target.value })}>
-          <option value="" />
-          {options}
-        </select>
-      </label>
+      <PathEndSelect label="From" value={pathSourceId} nodes={nodes} onChange={(source) => slice.setPathEnds({ source })} />
+      <PathEndSelect label="To" value={pathTargetId} nodes={nodes} onChange={(target) => slice.setPathEnds({ target })} />
       <p className={result.found ? 'pathResult' : 'pathHint'}>{result.text}</p>
     </section>
   );

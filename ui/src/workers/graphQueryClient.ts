@@ -12,7 +12,21 @@ export interface GraphWorkerHandle {
 export interface GraphQueryClientOptions {
   startWorker?: () => GraphWorkerHandle;
   canStartWorkers?: () => boolean;
+  /** Lets the page run (input, frames) between the parts of a large graph. */
+  pause?: () => Promise<void>;
+  /** Nodes plus edges per part; a graph of at most this many goes as one "setGraph". */
+  partSize?: number;
 }
+
+type Counts = { nodes: number; edges: number };
+
+/**
+ * Nodes plus edges copied into the worker per message. Copying costs a few microseconds per item
+ * on the page's thread, so a part stays within about a frame; a 20,000-note graph takes twenty.
+ */
+export const GRAPH_PART_SIZE = 4000;
+
+const SUPERSEDED = 'graph transfer superseded by a newer graph';
 
 interface PendingRequest {
   resolve: (answer: GraphQueryAnswer) => void;
@@ -34,13 +48,27 @@ export class GraphQueryClient {
   nextId = 1;
   readonly pending = new Map<number, PendingRequest>();
   failed = false;
+  /**
+   * The graph the worker holds, once it said so. Copying a large graph into the worker costs the
+   * page's thread hundreds of milliseconds at 20,000 notes, so a graph the worker already holds
+   * is not sent again: a click, a filter or a depth change then costs only the request.
+   */
+  private held: KnowledgeGraph | null = null;
+  /** The graph on its way to the worker; a call for the same graph waits for it. */
+  private transfer: { graph: KnowledgeGraph; done: Promise<Counts> } | null = null;
+  /** Counts transfers; one that is no longer the latest stops sending parts. */
+  private transfers = 0;
 
   private readonly startWorker: () => GraphWorkerHandle;
   private readonly canStartWorkers: () => boolean;
+  private readonly pause: () => Promise<void>;
+  private readonly partSize: number;
 
   constructor(options: GraphQueryClientOptions = {}) {
     this.startWorker = options.startWorker ?? startModuleWorker;
     this.canStartWorkers = options.canStartWorkers ?? (() => typeof Worker !== 'undefined');
+    this.pause = options.pause ?? (() => new Promise((resolve) => setTimeout(resolve, 0)));
+    this.partSize = Math.max(1, options.partSize ?? GRAPH_PART_SIZE);
   }
 
   get available(): boolean {
@@ -77,9 +105,41 @@ export class GraphQueryClient {
     });
   }
 
-  /** Replaces the worker's graph; answers the counts it stored. */
-  async setGraph(graph: KnowledgeGraph): Promise<{ nodes: number; edges: number }> {
-    const answer = await this.request({ id: this.nextId++, type: 'setGraph', graph });
+  /**
+   * Replaces the worker's graph; answers the counts it stored. A large graph goes in parts with
+   * the page free in between; a newer graph sent meanwhile makes this call fail as superseded.
+   */
+  async setGraph(graph: KnowledgeGraph): Promise<Counts> {
+    if (graph === this.held && this.worker) return { nodes: graph.nodes.length, edges: graph.edges.length };
+    if (this.transfer?.graph === graph) return this.transfer.done;
+    const done = this.send(graph, ++this.transfers);
+    this.transfer = { graph, done };
+    try {
+      const counts = await done;
+      this.held = graph;
+      return counts;
+    } finally {
+      if (this.transfer?.done === done) this.transfer = null;
+    }
+  }
+
+  private async send(graph: KnowledgeGraph, transfer: number): Promise<Counts> {
+    // Until this graph is stored the worker holds an older one, or, after a failure, any.
+    this.held = null;
+    const { nodes, edges } = graph;
+    let answer: GraphQueryAnswer;
+    if (nodes.length + edges.length <= this.partSize) {
+      answer = await this.request({ id: this.nextId++, type: 'setGraph', graph });
+    } else {
+      for (let start = 0; start < nodes.length + edges.length; start += this.partSize) {
+        if (start > 0) await this.pause();
+        if (transfer !== this.transfers) throw new Error(SUPERSEDED);
+        const end = start + this.partSize;
+        const part = { nodes: nodes.slice(start, end), edges: edges.slice(Math.max(0, start - nodes.length), Math.max(0, end - nodes.length)) };
+        this.ensureWorker().postMessage({ id: this.nextId++, type: 'graphPart', first: start === 0, ...part });
+      }
+      answer = await this.request({ id: this.nextId++, type: 'commitGraph' });
+    }
     return answer.type === 'graphSet' ? { nodes: answer.nodes, edges: answer.edges } : unexpected(answer);
   }
 
@@ -118,6 +178,7 @@ export class GraphQueryClient {
   private stopWorker(): void {
     const worker = this.worker;
     this.worker = null;
+    this.held = null;
     try {
       worker?.terminate();
     } catch {

@@ -1,8 +1,15 @@
 import { computeGraphView, emptyGraph, indexed, type GraphViewRequest, type GraphViewResult, type KnowledgeGraph } from '../graph';
 
-/** Messages the UI thread sends to the graph query worker. */
+/**
+ * Messages the UI thread sends to the graph query worker. A large graph travels as parts
+ * ("graphPart", no answer; the first one starts over) and becomes the stored graph with
+ * "commitGraph", which answers like "setGraph": copying it into the worker in one message would
+ * hold the page for the whole copy.
+ */
 export type GraphQueryRequest =
   | { id: number; type: 'setGraph'; graph: KnowledgeGraph }
+  | { id: number; type: 'graphPart'; first: boolean; nodes: KnowledgeGraph['nodes']; edges: KnowledgeGraph['edges'] }
+  | { id: number; type: 'commitGraph' }
   | { id: number; type: 'computeView'; request: GraphViewRequest };
 
 /** Answers of the graph query worker; "error" replaces the answer when handling throws. */
@@ -18,27 +25,52 @@ export interface GraphQueryScope {
 }
 
 /**
- * The worker's message handler. It keeps only the last graph it was sent and answers each
- * message as it comes; a message of an unknown type gets no answer.
+ * The worker's message handler. It keeps only the last graph it was sent (whole or committed
+ * from parts) and answers each message as it comes; a message of an unknown type, and a part,
+ * gets no answer.
  */
 export function createGraphQueryHandler(): (message: unknown) => GraphQueryAnswer | null {
-  // Indexed once when it arrives; every view asked of it shares the index.
+  // Indexed once when it is stored; every view asked of it shares the index.
   let graph = emptyGraph();
+  // The graph being received in parts; "broken" once a part was lost, until the next first part.
+  let staged: { nodes: KnowledgeGraph['nodes'][number][]; edges: KnowledgeGraph['edges'][number][] } | 'broken' | null = null;
+  const stored = (id: number, next: KnowledgeGraph): GraphQueryAnswer => {
+    const answer: GraphQueryAnswer = { id, type: 'graphSet', nodes: next.nodes.length, edges: next.edges.length };
+    graph = indexed(next);
+    return answer;
+  };
   return (message) => {
     const { id, type } = (message ?? {}) as { id?: unknown; type?: unknown };
     const answerId = typeof id === 'number' ? id : -1;
     try {
       if (type === 'setGraph') {
-        const next = (message as { graph: KnowledgeGraph }).graph;
-        const answer: GraphQueryAnswer = { id: answerId, type: 'graphSet', nodes: next.nodes.length, edges: next.edges.length };
-        graph = indexed(next);
-        return answer;
+        staged = null;
+        return stored(answerId, (message as { graph: KnowledgeGraph }).graph);
+      }
+      if (type === 'graphPart') {
+        const part = message as { first?: unknown; nodes: KnowledgeGraph['nodes']; edges: KnowledgeGraph['edges'] };
+        if (part.first === true) staged = { nodes: [], edges: [] };
+        if (staged === null || staged === 'broken') {
+          staged = 'broken';
+          return null;
+        }
+        for (const node of part.nodes) staged.nodes.push(node);
+        for (const edge of part.edges) staged.edges.push(edge);
+        return null;
+      }
+      if (type === 'commitGraph') {
+        if (staged === null || staged === 'broken') throw new Error('no complete graph to commit');
+        const next = staged;
+        staged = null;
+        return stored(answerId, next);
       }
       if (type === 'computeView') {
         return { id: answerId, type: 'view', result: computeGraphView(graph, (message as { request: GraphViewRequest }).request) };
       }
       return null;
     } catch (error) {
+      // A part that could not be read leaves nothing to commit, never a graph with pieces missing.
+      if (type === 'graphPart') staged = 'broken';
       return { id: answerId, type: 'error', message: error instanceof Error ? error.message : String(error) };
     }
   };

@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { GraphNetworkProps } from '../../src/views/canvas/props';
+import { MAX_NODE_SPRITES, NodeSprites, type SpriteSurface } from '../../src/views/canvas/nodeSprites';
 import { drawScene, MAX_EDGES_PER_STROKE, type DrawingContext, type DrawQuality } from '../../src/views/canvas/renderer';
 import { GraphScene } from '../../src/views/canvas/scene';
 import { graph } from '../graph/fixtures';
@@ -29,10 +30,37 @@ interface Label {
   y: number;
 }
 
+interface Blit {
+  image: FakeSurface;
+  x: number;
+  y: number;
+  alpha: number;
+  transform: number[];
+}
+
+/** A sprite surface that records the discs painted on it. */
+class FakeSurface implements SpriteSurface {
+  readonly discs: Array<{ x: number; y: number; r: number; fill: string }> = [];
+  constructor(
+    readonly width: number,
+    readonly height = width,
+  ) {}
+  getContext() {
+    let at = { x: 0, y: 0, r: 0 };
+    const painter = {
+      fillStyle: '',
+      beginPath: () => {},
+      arc: (x: number, y: number, r: number) => void (at = { x, y, r }),
+      fill: () => void this.discs.push({ ...at, fill: painter.fillStyle }),
+    };
+    return painter as unknown as CanvasRenderingContext2D;
+  }
+}
+
 /** A context that records what was drawn: one entry per stroke of edge lines, node circle and label. */
 function recordingContext() {
   const state = { strokeStyle: '', fillStyle: '', lineWidth: 1, globalAlpha: 1, font: '', textAlign: '', textBaseline: '', lineJoin: '' };
-  const drawn = { lines: [] as Stroke[], circles: [] as Circle[], labels: [] as Label[], transform: [] as number[] };
+  const drawn = { lines: [] as Stroke[], circles: [] as Circle[], labels: [] as Label[], transform: [] as number[], blits: [] as Blit[] };
   let dash: number[] = [];
   let path: 'line' | 'circle' | null = null;
   let segments = 0;
@@ -64,12 +92,13 @@ function recordingContext() {
     },
     strokeText: () => {},
     fillText: (text: string, x: number, y: number) => drawn.labels.push({ text, font: ctx.font, alpha: ctx.globalAlpha, x, y }),
+    drawImage: (image: FakeSurface, x: number, y: number) => drawn.blits.push({ image, x, y, alpha: ctx.globalAlpha, transform: drawn.transform }),
   };
   return { ctx: ctx as unknown as DrawingContext, drawn };
 }
 
 /** a → b (extracted), b → c (inferred), d alone; at fixed points, scale 1, origin at (0, 0). */
-function draw(props: Partial<GraphNetworkProps> = {}, ratio = 1, quality: DrawQuality = 'exact') {
+function draw(props: Partial<GraphNetworkProps> = {}, ratio = 1, quality: DrawQuality = 'exact', sprites?: NodeSprites) {
   const scene = new GraphScene(
     { graph: graph('note:a>note:b note:b>note:c|calls|inferred', ['note:a', 'note:b', 'note:c', 'note:dee']), ...props },
     new ManualClock(),
@@ -79,7 +108,7 @@ function draw(props: Partial<GraphNetworkProps> = {}, ratio = 1, quality: DrawQu
   scene.model.y.set([0, 0, 0, 100]);
   scene.view = { x: 0, y: 0, k: 1 };
   const { ctx, drawn } = recordingContext();
-  drawScene(ctx, scene, ratio, quality);
+  drawScene(ctx, scene, ratio, quality, sprites);
   return drawn;
 }
 
@@ -186,6 +215,49 @@ describe('drawing', () => {
         [0.25, '#0a0e16'],
         [0.25, '#0a0e16'],
       ]);
+    });
+
+    it('copies each node from a pre-drawn disc at whole device pixels, one image per style and size', () => {
+      const made: FakeSurface[] = [];
+      const sprites = new NodeSprites((size) => (made.push(new FakeSurface(size)), made[made.length - 1]));
+      const drawn = draw({ selectedNodeId: 'note:a' }, 2, 'draft', sprites);
+      expect(drawn.circles).toEqual([]);
+      // Each blit is at the node's device position, offset by the sprite's half size, with no scaling.
+      expect(drawn.blits.map((b) => [b.x + b.image.width / 2, b.y + b.image.width / 2, b.alpha, b.transform])).toEqual([
+        [0, 0, 1, [1, 0, 0, 1, 0, 0]],
+        [200, 0, 1, [1, 0, 0, 1, 0, 0]],
+        [400, 0, 0.25, [1, 0, 0, 1, 0, 0]],
+        [600, 200, 0.25, [1, 0, 0, 1, 0, 0]],
+      ]);
+      // Nodes share an image exactly when the exact frame draws them with one style and size.
+      const exactCircles = draw({ selectedNodeId: 'note:a' }, 2).circles;
+      const styleOf = (c: Circle) => `${c.fill} ${c.outline} ${c.outlineWidth} ${c.r}`;
+      const imageOf = new Map(exactCircles.map((c, i) => [styleOf(c), drawn.blits[i].image]));
+      expect(drawn.blits.map((b) => b.image)).toEqual(exactCircles.map((c) => imageOf.get(styleOf(c))));
+      expect(new Set(drawn.blits.map((b) => b.image)).size).toBe(imageOf.size);
+      const [selected, exact] = [drawn.blits[0].image, exactCircles[0]];
+      // The ring is the outline colour under the fill, as wide as the stroke it stands for, in device
+      // pixels; the radius is rounded to half a device pixel so that near sizes share an image.
+      const [ring, fill] = selected.discs;
+      expect([ring.fill, fill.fill, ring.r - fill.r]).toEqual(['#50d2bd', '#4E79A7', 6]);
+      expect(Math.abs((ring.r + fill.r) / 2 - exact.r * 2)).toBeLessThanOrEqual(0.25);
+      expect(drawn.transform).toEqual([2, 0, 0, 2, 0, 0]);
+    });
+
+    it('keeps at most MAX_NODE_SPRITES images, starting again past it', () => {
+      const made: FakeSurface[] = [];
+      const sprites = new NodeSprites((size) => (made.push(new FakeSurface(size)), made[made.length - 1]));
+      const first = sprites.sprite('#fff', '#000', 1, 1);
+      for (let r = 2; r <= MAX_NODE_SPRITES; r += 1) sprites.sprite('#fff', '#000', 1, r);
+      expect(sprites.sprite('#fff', '#000', 1, 1)).toBe(first);
+      expect(sprites.sprite('#fff', '#000', 1, 1.1)).toBe(first);
+      sprites.sprite('#fff', '#000', 1, MAX_NODE_SPRITES + 1);
+      expect(sprites.sprite('#fff', '#000', 1, 1)).not.toBe(first);
+    });
+
+    it('draws rings itself where no sprite surface can be made', () => {
+      const drawn = draw({}, 1, 'draft', new NodeSprites(() => null));
+      expect([drawn.blits.length, drawn.circles.length]).toEqual([0, 8]);
     });
   });
 });

@@ -155,7 +155,8 @@ describe('GraphViewCoordinator', () => {
     expect(coordinator.recompute(large, request('b2'))).toBe(shown[0]);
     workers[0].crash('worker died');
     while (shown.length === 1) await settle();
-    expect(logs.map(([message, error]) => [message, (error as Error).message])).toEqual([[FALLBACK, 'worker died']]);
+    // The worker already held this graph, so only the request was still to go: it finds no worker.
+    expect(logs.map(([message, error]) => [message, (error as Error).message])).toEqual([[FALLBACK, 'graph worker unavailable']]);
     expect(shown[1]).toEqual(computeGraphView(large, request('b2')));
     expect(coordinator.view).toBe(shown[1]);
     expect(client.available).toBe(false);

@@ -1,7 +1,7 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { buildNoteGraph, computeGraphView, type KnowledgeGraph } from '../../src/graph';
 import { GraphQueryClient, type GraphWorkerHandle } from '../../src/workers/graphQueryClient';
-import { createGraphQueryHandler } from '../../src/workers/graphQueryProtocol';
+import { createGraphQueryHandler, type GraphQueryRequest } from '../../src/workers/graphQueryProtocol';
 import { GLOBAL, note } from './fixtures';
 import { bundleWorkerEntry, InProcessWorker, threadWorker } from './workerTransports';
 
@@ -39,6 +39,69 @@ describe('graph query handler', () => {
     handle({ id: 1, type: 'setGraph', graph: notes });
     expect(handle({ id: 2, type: 'setGraph', graph: null })).toMatchObject({ id: 2, type: 'error' });
     expect(handle({ id: 3, type: 'computeView', request: GLOBAL })).toMatchObject({ result: { drawStats: { nodes: 4 } } });
+  });
+});
+
+describe('a graph sent in parts', () => {
+  const seven = buildNoteGraph([note('a.md', '[[b]] [[c]]'), note('b.md', '[[c]]'), note('c.md', '[[a]]')]);
+
+  /** A client whose parts hold `size` items, recording what it posts and when it pauses. */
+  function partedClient(size: number) {
+    const posted: string[] = [];
+    const client = new GraphQueryClient({
+      startWorker: () => {
+        const worker = new InProcessWorker();
+        const post = worker.postMessage.bind(worker);
+        worker.postMessage = (message: GraphQueryRequest) => {
+          posted.push(message.type === 'graphPart' ? `part ${message.first ? 'first ' : ''}${message.nodes.length}+${message.edges.length}` : message.type);
+          post(message);
+        };
+        return worker;
+      },
+      canStartWorkers: () => true,
+      pause: async () => void posted.push('pause'),
+      partSize: size,
+    });
+    return { client, posted };
+  }
+
+  it('stores the whole graph once committed, the page free between parts', async () => {
+    expect([seven.nodes.length, seven.edges.length]).toEqual([3, 4]);
+    const { client, posted } = partedClient(3);
+    await expect(client.setGraph(seven)).resolves.toEqual({ nodes: 3, edges: 4 });
+    await expect(client.computeView(GLOBAL)).resolves.toEqual(computeGraphView(seven, GLOBAL));
+    expect(posted).toEqual(['part first 3+0', 'pause', 'part 0+3', 'pause', 'part 0+1', 'commitGraph', 'computeView']);
+  });
+
+  it('gives way to a newer graph, and shares one transfer between callers of the same graph', async () => {
+    const { client, posted } = partedClient(2);
+    const first = client.setGraph(seven);
+    const again = client.setGraph(seven);
+    await Promise.resolve();
+    const newer = client.setGraph(notes);
+    await expect(first).rejects.toThrow('superseded');
+    await expect(again).rejects.toThrow('superseded');
+    await expect(newer).resolves.toEqual({ nodes: 4, edges: 3 });
+    await expect(client.computeView(GLOBAL)).resolves.toEqual(computeGraphView(notes, GLOBAL));
+    expect(posted.filter((p) => p.startsWith('part first'))).toHaveLength(2);
+  });
+
+  it('never commits a graph with a part missing', () => {
+    const handle = createGraphQueryHandler();
+    handle({ id: 1, type: 'setGraph', graph: notes });
+    const part = (id: number, first: boolean, nodes: unknown) => handle({ id, type: 'graphPart', first, nodes, edges: [] });
+    // A part that cannot be read, then the rest: the commit is refused and the old graph stays.
+    expect(part(2, true, seven.nodes)).toBeNull();
+    expect(part(3, false, null)).toMatchObject({ id: 3, type: 'error' });
+    expect(part(4, false, seven.nodes)).toBeNull();
+    expect(handle({ id: 5, type: 'commitGraph' })).toMatchObject({ id: 5, type: 'error', message: 'no complete graph to commit' });
+    // Parts that do not begin with a first one are refused the same way.
+    expect(part(6, false, seven.nodes)).toBeNull();
+    expect(handle({ id: 7, type: 'commitGraph' })).toMatchObject({ type: 'error' });
+    expect(handle({ id: 8, type: 'computeView', request: GLOBAL })).toMatchObject({ result: { drawStats: { nodes: 4 } } });
+    // A first part starts over.
+    part(9, true, seven.nodes);
+    expect(handle({ id: 10, type: 'commitGraph' })).toEqual({ id: 10, type: 'graphSet', nodes: 3, edges: 0 });
   });
 });
 
@@ -90,6 +153,37 @@ describe('GraphQueryClient with the query service in process', () => {
     expect(workers[0].terminated).toBe(true);
     await expect(client.computeView(GLOBAL)).rejects.toThrow('graph worker unavailable');
     expect(workers).toHaveLength(1);
+  });
+
+  it('copies a graph into the worker only when the worker does not hold it already', async () => {
+    const posted: string[] = [];
+    const workers: InProcessWorker[] = [];
+    const client = new GraphQueryClient({
+      startWorker: () => {
+        const worker = new InProcessWorker();
+        const post = worker.postMessage.bind(worker);
+        worker.postMessage = (message: GraphQueryRequest) => {
+          posted.push(message.type === 'setGraph' ? `set ${message.graph.nodes?.length}` : message.type);
+          post(message);
+        };
+        return workers[workers.push(worker) - 1];
+      },
+      canStartWorkers: () => true,
+    });
+    const other = buildNoteGraph([note('z.md')]);
+    for (const graph of [notes, notes, other, notes]) {
+      await client.setGraph(graph);
+      await expect(client.computeView(GLOBAL)).resolves.toEqual(computeGraphView(graph, GLOBAL));
+    }
+    expect(posted).toEqual(['set 4', 'computeView', 'computeView', 'set 1', 'computeView', 'set 4', 'computeView']);
+    // A graph the worker refused is sent again; so is every graph after a new worker starts.
+    const broken = { nodes: [{ id: 'x', build: () => 1 }], edges: [] } as unknown as KnowledgeGraph;
+    await expect(client.setGraph(broken)).rejects.toThrow();
+    await expect(client.setGraph(broken)).rejects.toThrow();
+    client.dispose();
+    await client.setGraph(notes);
+    expect(workers).toHaveLength(2);
+    expect(posted.slice(7)).toEqual(['set 1', 'set 1', 'set 4']);
   });
 
   it('fails waiting requests on dispose and starts a new worker afterwards', async () => {

@@ -3,6 +3,7 @@
 
 import { systemClock, type Clock } from '../../workspace/clock';
 import type { GraphNetworkProps } from './props';
+import { canvasSpriteSurface, NodeSprites } from './nodeSprites';
 import { drawScene } from './renderer';
 import { GraphScene, type Tooltip } from './scene';
 
@@ -25,6 +26,7 @@ export function devicePixelRatio(): number {
 export class CanvasGraphHost {
   readonly scene: GraphScene;
   private readonly context: CanvasRenderingContext2D | null;
+  private readonly sprites = new NodeSprites(canvasSpriteSurface);
   private ratio = devicePixelRatio();
   private frame = 0;
   /** Set by every input that can change the picture; a sleeping layout is drawn again only then. */
@@ -68,6 +70,7 @@ export class CanvasGraphHost {
     cancelAnimationFrame(this.frame);
     this.observer?.disconnect();
     for (const remove of this.removers.splice(0)) remove();
+    this.sprites.clear();
     this.scene.dispose();
   }
 
@@ -86,7 +89,7 @@ export class CanvasGraphHost {
     const ticked = this.scene.step();
     const moving = ticked || this.clock.now() - this.lastInput < SETTLE_MS;
     if (this.context && (ticked || this.stale || (!moving && !this.exactShown))) {
-      drawScene(this.context, this.scene, this.ratio, moving ? 'draft' : 'exact');
+      drawScene(this.context, this.scene, this.ratio, moving ? 'draft' : 'exact', this.sprites);
       this.exactShown = !moving;
     }
     this.stale = false;

@@ -1,6 +1,7 @@
 // Draws a scene on a 2D canvas context: edges, then nodes, then labels, in model order.
 
 import { isLabelled, truncateLabel } from './labels';
+import { fillDisc, type NodeSprites } from './nodeSprites';
 import { paletteColour } from './palette';
 import type { GraphScene } from './scene';
 import { screenRadius } from './viewTransform';
@@ -24,8 +25,9 @@ export const MAX_DRAFT_EDGES_PER_STROKE = 1024;
 /**
  * `exact` draws every edge and outline as styled; `draft` serves frames in which the picture moves
  * (a running layout, a drag, a pan): plain edges become solid one-pixel hairlines whose opacity
- * carries their width, and node outlines are filled rings. Small differences that no eye catches in
- * motion buy a frame that fits the display's refresh; the first still frame is exact again.
+ * carries their width, and nodes are copies of pre-drawn discs at whole device pixels (filled rings
+ * when no sprites are given). Small differences that no eye catches in motion buy a frame that fits
+ * the display's refresh; the first still frame is exact again.
  */
 export type DrawQuality = 'exact' | 'draft';
 
@@ -51,6 +53,7 @@ export type DrawingContext = Pick<
   | 'textAlign'
   | 'textBaseline'
   | 'lineJoin'
+  | 'drawImage'
 >;
 
 /** What each node is this frame, as bit flags. */
@@ -60,13 +63,14 @@ const HIGHLIGHTED = 4;
 const FOCUS = 8;
 const NEIGHBOUR = 16;
 
-export function drawScene(ctx: DrawingContext, scene: GraphScene, ratio: number, quality: DrawQuality = 'exact'): void {
+export function drawScene(ctx: DrawingContext, scene: GraphScene, ratio: number, quality: DrawQuality = 'exact', sprites?: NodeSprites): void {
   ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
   ctx.clearRect(0, 0, scene.width, scene.height);
   const roles = nodeRoles(scene);
   const focus = scene.focus();
   drawEdges(ctx, scene, focus, quality === 'draft' ? ratio : 0);
-  drawNodes(ctx, scene, roles, focus >= 0, quality === 'draft');
+  if (quality === 'draft' && sprites?.available()) blitNodes(ctx, scene, roles, focus >= 0, ratio, sprites);
+  else drawNodes(ctx, scene, roles, focus >= 0, quality === 'draft');
   if (scene.props.showLabels) drawLabels(ctx, scene, roles, focus >= 0);
   ctx.globalAlpha = 1;
   ctx.setLineDash(SOLID);
@@ -137,6 +141,34 @@ function isDimmed(role: number, hasFocus: boolean): boolean {
   return hasFocus && (role & (FOCUS | NEIGHBOUR | HIGHLIGHTED | SELECTED)) === 0;
 }
 
+interface NodeStyle {
+  fill: string;
+  outline: string;
+  outlineWidth: number;
+}
+
+function nodeStyle(role: number, colour: number): NodeStyle {
+  const fill = role & HIGHLIGHTED ? COLOURS.white : paletteColour(colour);
+  if (role & SELECTED) return { fill, outline: COLOURS.accent, outlineWidth: 3 };
+  if (role & (ACTIVE | HIGHLIGHTED | FOCUS)) return { fill, outline: COLOURS.white, outlineWidth: 2.5 };
+  return { fill, outline: COLOURS.dark, outlineWidth: 1.4 };
+}
+
+/** Draws each node as a copy of its pre-drawn disc, at whole device pixels. */
+function blitNodes(ctx: DrawingContext, scene: GraphScene, roles: Uint8Array, hasFocus: boolean, ratio: number, sprites: NodeSprites): void {
+  const { model: m, view } = scene;
+  ctx.setTransform(1, 0, 0, 1, 0, 0);
+  for (let i = 0; i < m.count; i += 1) {
+    const role = roles[i];
+    const { fill, outline, outlineWidth } = nodeStyle(role, m.colour[i]);
+    const r = screenRadius(m.radius[i], view.k);
+    const { image, half } = sprites.sprite(fill, outline, outlineWidth * ratio, r * ratio);
+    ctx.globalAlpha = isDimmed(role, hasFocus) ? DIMMED_NODE_OPACITY : 1;
+    ctx.drawImage(image, Math.round((m.x[i] * view.k + view.x) * ratio) - half, Math.round((m.y[i] * view.k + view.y) * ratio) - half);
+  }
+  ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
+}
+
 function drawNodes(ctx: DrawingContext, scene: GraphScene, roles: Uint8Array, hasFocus: boolean, draft: boolean): void {
   const { model: m, view } = scene;
   ctx.setLineDash(SOLID);
@@ -147,31 +179,22 @@ function drawNodes(ctx: DrawingContext, scene: GraphScene, roles: Uint8Array, ha
     const r = screenRadius(m.radius[i], view.k);
     const dimmed = isDimmed(role, hasFocus);
     ctx.globalAlpha = dimmed ? DIMMED_NODE_OPACITY : 1;
-    const fill = role & HIGHLIGHTED ? COLOURS.white : paletteColour(m.colour[i]);
-    let [outline, outlineWidth]: [string, number] = [COLOURS.dark, 1.4];
-    if (role & SELECTED) [outline, outlineWidth] = [COLOURS.accent, 3];
-    else if (role & (ACTIVE | HIGHLIGHTED | FOCUS)) [outline, outlineWidth] = [COLOURS.white, 2.5];
+    const { fill, outline, outlineWidth } = nodeStyle(role, m.colour[i]);
     if (draft && !dimmed && outlineWidth < r) {
       // An outline centred on the circle's edge covers the ring from r - w/2 to r + w/2: a disc
       // in the outline colour under a smaller disc in the fill colour paints the same opaque
       // pixels, and filling is far cheaper than stroking a curve.
-      disc(ctx, x, y, r + outlineWidth / 2, outline);
-      disc(ctx, x, y, r - outlineWidth / 2, fill);
+      fillDisc(ctx, x, y, r + outlineWidth / 2, outline);
+      fillDisc(ctx, x, y, r - outlineWidth / 2, fill);
       continue;
     }
-    disc(ctx, x, y, r, fill);
+    fillDisc(ctx, x, y, r, fill);
     ctx.strokeStyle = outline;
     ctx.lineWidth = outlineWidth;
     ctx.stroke();
   }
 }
 
-function disc(ctx: DrawingContext, x: number, y: number, r: number, colour: string): void {
-  ctx.beginPath();
-  ctx.arc(x, y, r, 0, Math.PI * 2);
-  ctx.fillStyle = colour;
-  ctx.fill();
-}
 
 function drawLabels(ctx: DrawingContext, scene: GraphScene, roles: Uint8Array, hasFocus: boolean): void {
   const { model: m, view } = scene;
