@@ -11,7 +11,7 @@ import { generateVault, generateSourceGraph } from './fixtures.mjs';
 
 const options = parseOptions(process.argv.slice(2), { notes: 20000, nodes: 50000, edges: 150000, runs: 5 });
 
-const { buildNoteGraph, mergeGraphs, computeGraphView, buildGraphArtifact } = await loadGraphCore();
+const { buildNoteGraph, indexed, mergeGraphs, computeGraphView, buildGraphArtifact } = await loadGraphCore();
 // The view tests' request for the whole graph with every filter open.
 const { GLOBAL } = await importTypeScript('tests/graph/fixtures.ts');
 
@@ -37,7 +37,7 @@ const [patternFloor, noteGraphTime] = measureAgainst(patternPass, () => buildNot
 rows.push(['buildNoteGraph', noteGraphTime, 'wikilink + tag pass', patternFloor, 3]);
 
 const noteGraph = buildNoteGraph(notes);
-const sourceGraph = generateSourceGraph(options.nodes - noteGraph.nodes.length, options.edges - noteGraph.edges.length);
+const sourceGraph = indexed(generateSourceGraph(options.nodes - noteGraph.nodes.length, options.edges - noteGraph.edges.length));
 const merged = mergeGraphs(noteGraph, sourceGraph);
 console.log(
   `note graph: ${noteGraph.nodes.length} nodes, ${noteGraph.edges.length} edges; ` +
@@ -78,13 +78,13 @@ const views = [
 ];
 // The first view after the merged graph changed, by what changed:
 //   "note edit": the note graph was rebuilt (its builder hands on its index, so one built note
-//     graph serves for every run) and merged with the unchanged source graph, whose index the
-//     earlier views made;
+//     graph serves for every run) and merged with the unchanged source graph, which keeps the
+//     index the earlier views made;
 //   "new source": the source graph was rebuilt too (a re-walk), so its part has no index yet;
 //   "unindexed": lists that arrive without an index (as in a worker message) are indexed from
 //     their ids alone.
 // "warm": another view of the same merged graph, as when only the request changed.
-const copyOf = (graph) => ({ nodes: graph.nodes.slice(), edges: graph.edges.slice() });
+const copyOf = (graph) => indexed({ nodes: graph.nodes.slice(), edges: graph.edges.slice() });
 const changes = [
   ['note edit', () => mergeGraphs(noteGraph, sourceGraph)],
   ['new source', () => mergeGraphs(noteGraph, copyOf(sourceGraph))],

@@ -19,7 +19,7 @@ const options = parseOptions(process.argv.slice(2), { notes: 20000, nodes: 50000
 const build = path.resolve(options.build);
 const script = path.join(build, 'scripts', 'velloran-mcp.mjs');
 const headless = path.join(build, 'velloran-headless');
-const { buildNoteGraph, mergeGraphs, buildGraphArtifact } = await loadGraphCore();
+const { buildNoteGraph, indexed, mergeGraphs, buildGraphArtifact } = await loadGraphCore();
 
 /** The vault on disk and its artifact: the note graph merged with a source graph up to `nodes`. */
 function makeVault() {
@@ -31,7 +31,7 @@ function makeVault() {
   }
   const noteGraph = buildNoteGraph(notes);
   const sourceNodes = Math.max(0, options.nodes - noteGraph.nodes.length);
-  const graph = mergeGraphs(noteGraph, generateSourceGraph(sourceNodes, sourceNodes * 2));
+  const graph = mergeGraphs(noteGraph, indexed(generateSourceGraph(sourceNodes, sourceNodes * 2)));
   const artifact = buildGraphArtifact({ generatedAt: Date.now() + 60_000, vaultPath: vault, sourceRoot: '/home/dev/project', graph });
   for (const chunk of artifact.chunks) {
     fs.mkdirSync(path.join(vault, '.velloran', path.dirname(chunk.path)), { recursive: true });

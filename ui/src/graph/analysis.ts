@@ -1,5 +1,5 @@
 import { compareText } from './collation';
-import { nodeDegrees } from './graphIndex';
+import { nodeDegrees, type IndexedGraph } from './graphIndex';
 import type { GraphEdge, GraphNode, KnowledgeGraph } from './types';
 
 /** Counts of a graph; `communities` counts distinct community labels. */
@@ -43,7 +43,7 @@ export function graphStats(graph: KnowledgeGraph): GraphStats {
 }
 
 /** The `count` nodes of highest degree; ties go by label in locale order, then graph order. */
-export function topHubs(graph: KnowledgeGraph, count: number): GraphNode[] {
+export function topHubs(graph: IndexedGraph, count: number): GraphNode[] {
   return rankHubs(graph.nodes, nodeDegrees(graph), count);
 }
 
@@ -71,12 +71,12 @@ export function rankHubs(nodes: readonly GraphNode[], degrees: ArrayLike<number>
   return best.map((position) => nodes[position]);
 }
 
-/** The draw graph's nodes with their degree in it, the centre node first when present. */
+/** The draw graph's nodes with their degrees (aligned with its nodes), the centre node first when present. */
 export function withDegrees(
   draw: KnowledgeGraph,
+  degrees: ArrayLike<number>,
   centreId?: string | null,
 ): { nodes: NodeWithDegree[]; edges: GraphEdge[] } {
-  const degrees = nodeDegrees(draw);
   const nodes = draw.nodes.map((node, position): NodeWithDegree => ({ ...node, degree: degrees[position] }));
   const isCentre = (node: GraphNode) => Boolean(centreId) && node.id === centreId;
   return { nodes: [...nodes.filter(isCentre), ...nodes.filter((node) => !isCentre(node))], edges: draw.edges };

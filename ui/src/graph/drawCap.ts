@@ -1,5 +1,5 @@
 import { compareText } from './collation';
-import { indexGraph, type GraphIndex } from './graphIndex';
+import type { GraphIndex, IndexedGraph } from './graphIndex';
 import { nodeOrigin } from './graphModel';
 import { selectSubgraph } from './subgraph';
 import type { GraphNode, KnowledgeGraph } from './types';
@@ -8,7 +8,7 @@ export const DRAW_NODE_LIMIT = 1500;
 export const DRAW_NEIGHBOUR_LIMIT = 80;
 
 export interface DrawCap {
-  draw: KnowledgeGraph;
+  draw: IndexedGraph;
   /** Expanded node id → number of its neighbour entries the cap left out. */
   overflowByNodeId: Record<string, number>;
   capped: boolean;
@@ -20,13 +20,13 @@ export interface DrawCap {
  * best neighbours, then the best connected of the rest), and no `contains` edges.
  */
 export function capDrawGraph(
-  visible: KnowledgeGraph,
+  visible: IndexedGraph,
   expandedNodeIds: Iterable<string>,
   shouldScale: boolean,
   activeNodeId?: string | null,
 ): DrawCap {
   if (!shouldScale) return { draw: visible, overflowByNodeId: {}, capped: false };
-  const index = indexGraph(visible.nodes, visible.edges);
+  const { index } = visible;
   const working = new Uint8Array(visible.edges.length);
   for (let edge = 0; edge < working.length; edge += 1) if (visible.edges[edge].type !== 'contains') working[edge] = 1;
   const degrees = workingDegrees(index, working);

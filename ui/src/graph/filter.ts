@@ -1,7 +1,7 @@
-import { indexGraph } from './graphIndex';
+import type { IndexedGraph } from './graphIndex';
 import { nodeOrigin } from './graphModel';
 import { selectSubgraph } from './subgraph';
-import type { GraphEdge, GraphNode, KnowledgeGraph } from './types';
+import type { GraphEdge, GraphNode } from './types';
 
 /** What a view lets through; "all" in a list, or an empty list, allows everything. */
 export interface GraphFilter {
@@ -34,18 +34,18 @@ function matchesQuery(node: GraphNode, query: string): boolean {
  * Nodes and edges that pass the filter, in graph order. With a query, only matching nodes that
  * are linked to another matching node remain, unless no matching node is linked at all.
  */
-export function filterGraph(graph: KnowledgeGraph, filter: GraphFilter): KnowledgeGraph {
+export function filterGraph(graph: IndexedGraph, filter: GraphFilter): IndexedGraph {
   return filterWithDegrees(graph, filter).graph;
 }
 
 /** `filterGraph`, with each remaining node's degree in the result (aligned with its nodes). */
-export function filterWithDegrees(graph: KnowledgeGraph, filter: GraphFilter): { graph: KnowledgeGraph; degrees: Int32Array } {
+export function filterWithDegrees(graph: IndexedGraph, filter: GraphFilter): { graph: IndexedGraph; degrees: Int32Array } {
   const query = filter.query.trim().toLowerCase();
   const nodeTypes = allowedValues(filter.nodeTypes);
   const origins = allowedValues(filter.origins);
   const edgeTypes = allowedValues(filter.edgeTypes);
   const provenances = allowedValues(filter.provenances);
-  const { source, target } = indexGraph(graph.nodes, graph.edges);
+  const { source, target } = graph.index;
   const passes = nodeTypes === null && origins === null && query === '' ? null : passingNodes(graph.nodes, nodeTypes, origins, query);
   const degrees = new Int32Array(graph.nodes.length);
   const edgeKept = new Uint8Array(graph.edges.length);

@@ -1,3 +1,4 @@
+import { buildAdjacency, type Adjacency } from './adjacency';
 import type { GraphEdge, GraphNode, KnowledgeGraph } from './types';
 
 /**
@@ -25,32 +26,41 @@ export interface GraphIndex {
   positionOf(id: string): number;
 }
 
-// Graphs are values: once built, their lists are never changed. Every view of one merged graph
-// (a new filter, query, expanded node or path) can therefore share one index of it. A builder
-// that already knows the positions leaves the index here, or a way to make it when first asked.
-type Entry = GraphIndex | (() => GraphIndex);
-const cache = new WeakMap<readonly GraphNode[], WeakMap<readonly GraphEdge[], Entry>>();
+/**
+ * A graph and its index, which travel together. Graphs are values: once built, their lists are
+ * never changed, so every view of one merged graph (a new filter, query, expanded node or path)
+ * shares one index of it. The index, and the adjacency a path search walks, are made when
+ * first asked for, by the builder's own means when it knows the positions already (a merge,
+ * a part of a graph, the note graph), else by looking the ids up. Only the lists are data:
+ * copying the graph to a worker or to disk carries them and leaves the index behind.
+ */
+export class IndexedGraph implements KnowledgeGraph {
+  #index: GraphIndex | (() => GraphIndex);
+  #adjacency: Adjacency | null = null;
 
-/** The index of a graph's lists, built once per pair of lists. */
-export function indexGraph(nodes: readonly GraphNode[], edges: readonly GraphEdge[]): GraphIndex {
-  const byEdges = cache.get(nodes);
-  let entry = byEdges?.get(edges);
-  if (typeof entry === 'function') {
-    entry = entry();
-    byEdges!.set(edges, entry);
+  constructor(
+    readonly nodes: GraphNode[],
+    readonly edges: GraphEdge[],
+    index: GraphIndex | (() => GraphIndex) = () => indexFromIds(nodes, edges),
+  ) {
+    this.#index = index;
   }
-  // A list that grew or shrank since (which a value never does) gets a fresh index.
-  if (entry && entry.source.length === edges.length && entry.nodeCount === nodes.length) return entry;
-  const index = indexFromIds(nodes, edges);
-  rememberIndex({ nodes: nodes as GraphNode[], edges: edges as GraphEdge[] }, index);
-  return index;
+
+  get index(): GraphIndex {
+    if (typeof this.#index === 'function') this.#index = this.#index();
+    return this.#index;
+  }
+
+  /** Both directions of every edge between two nodes, for walking the graph. */
+  get adjacency(): Adjacency {
+    this.#adjacency ??= buildAdjacency(this.index);
+    return this.#adjacency;
+  }
 }
 
-/** Keeps the index of a graph whose builder knows it, or knows how to derive it cheaply. */
-export function rememberIndex(graph: KnowledgeGraph, index: GraphIndex | (() => GraphIndex)): void {
-  let byEdges = cache.get(graph.nodes);
-  if (!byEdges) cache.set(graph.nodes, (byEdges = new WeakMap()));
-  byEdges.set(graph.edges, index);
+/** A graph from elsewhere (a worker, a file, a test), indexed when first asked. */
+export function indexed(graph: KnowledgeGraph): IndexedGraph {
+  return new IndexedGraph(graph.nodes, graph.edges);
 }
 
 /** An index made from scratch: every edge end looked up among the node ids. */
@@ -134,8 +144,8 @@ function prefixesOf(nodes: readonly GraphNode[]): Set<string> | null {
  * The degree of each node (aligned with the node list) over the graph's edges; a self loop
  * counts twice, and nodes that share an id share its degree.
  */
-export function nodeDegrees(graph: KnowledgeGraph): Int32Array {
-  const { source, target, firstPosition } = indexGraph(graph.nodes, graph.edges);
+export function nodeDegrees(graph: IndexedGraph): Int32Array {
+  const { source, target, firstPosition } = graph.index;
   const degrees = new Int32Array(graph.nodes.length);
   for (let edge = 0; edge < source.length; edge += 1) {
     if (source[edge] >= 0) degrees[source[edge]] += 1;

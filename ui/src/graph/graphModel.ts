@@ -1,22 +1,19 @@
-import { indexFromIds, indexGraph, rememberIndex } from './graphIndex';
+import { indexFromIds, IndexedGraph } from './graphIndex';
 import { charSum } from './keys';
 import { mergedIndex } from './mergedIndex';
-import type { GraphNode, KnowledgeGraph, NodeOrigin } from './types';
+import type { GraphNode, NodeOrigin } from './types';
 
 /** A graph with no nodes and no edges (the source graph before a source root is attached). */
-export function emptyGraph(): KnowledgeGraph {
-  return { nodes: [], edges: [] };
+export function emptyGraph(): IndexedGraph {
+  return new IndexedGraph([], []);
 }
 
 /** The first graph's nodes and edges followed by the second's; the id prefixes never meet. */
-export function mergeGraphs(first: KnowledgeGraph, second: KnowledgeGraph): KnowledgeGraph {
-  const merged = { nodes: [...first.nodes, ...second.nodes], edges: [...first.edges, ...second.edges] };
+export function mergeGraphs(first: IndexedGraph, second: IndexedGraph): IndexedGraph {
+  const nodes = [...first.nodes, ...second.nodes];
+  const edges = [...first.edges, ...second.edges];
   // Put together when the first view asks; the unchanged part's index is reused then.
-  rememberIndex(merged, () => {
-    const index = mergedIndex(indexGraph(first.nodes, first.edges), indexGraph(second.nodes, second.edges));
-    return index ?? indexFromIds(merged.nodes, merged.edges);
-  });
-  return merged;
+  return new IndexedGraph(nodes, edges, () => mergedIndex(first.index, second.index) ?? indexFromIds(nodes, edges));
 }
 
 const REPO_TYPES = new Set<string>(['file', 'folder', 'symbol', 'package']);

@@ -17,6 +17,7 @@ export {
 export { extractTags } from './tags';
 export { extractOutline, headingSlug, createPreviewHeadingIds, type OutlineEntry } from './outline';
 export { charSum, titleKey, keySlug, rootPath, normaliseRelativePath } from './keys';
+export { IndexedGraph, indexed, nodeDegrees } from './graphIndex';
 export { emptyGraph, mergeGraphs, nodeOrigin, noteBucket, extensionBucket } from './graphModel';
 export { buildNoteGraph, noteNodeId, sameNoteGraph } from './noteGraph';
 export { filterGraph, type GraphFilter } from './filter';

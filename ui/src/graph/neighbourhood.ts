@@ -1,6 +1,5 @@
-import { indexGraph } from './graphIndex';
+import type { IndexedGraph } from './graphIndex';
 import { selectSubgraph } from './subgraph';
-import type { KnowledgeGraph } from './types';
 
 const UNSEEN = -1;
 
@@ -9,9 +8,9 @@ const UNSEEN = -1;
  * edges among them, both in graph order. Ids that edges name but no node carries are walked
  * through like nodes, though they never appear in the result's nodes.
  */
-export function localNeighbourhood(graph: KnowledgeGraph, centreId: string, depth: number): KnowledgeGraph {
+export function localNeighbourhood(graph: IndexedGraph, centreId: string, depth: number): IndexedGraph {
   const limit = Math.max(1, depth);
-  const { source, target, missingIds, firstPosition, nodeCount, positionOf } = indexGraph(graph.nodes, graph.edges);
+  const { source, target, missingIds, firstPosition, nodeCount, positionOf } = graph.index;
   // Every end as one number: a node's position, or after the nodes, a missing id's number.
   const place = (end: number) => (end >= 0 ? end : nodeCount - 1 - end);
   const level = new Int32Array(nodeCount + missingIds.length).fill(UNSEEN);

@@ -1,9 +1,9 @@
-import { rememberIndex } from './graphIndex';
+import { IndexedGraph } from './graphIndex';
 import { noteBucket } from './graphModel';
 import { NoteGraphPositions } from './noteGraphPositions';
 import { noteNodeType, readGraphProperties } from './graphProperties';
 import { extractTags } from './tags';
-import type { GraphEdge, GraphNode, KnowledgeGraph, Note, NoteMeta, TagMeta } from './types';
+import type { GraphEdge, GraphNode, Note, NoteMeta, TagMeta } from './types';
 import { extractWikilinks } from './wikilinks';
 
 const DEFAULT_COMMUNITY_NAME = 'Vault Notes';
@@ -17,7 +17,7 @@ export function noteNodeId(noteId: string): string {
  * The note graph: one node per note and per tag, `links_to` edges for resolved wikilinks and
  * `tagged_with` edges, in one pass over the notes. Ids put twice replace the earlier value in place.
  */
-export function buildNoteGraph(notes: readonly Note[]): KnowledgeGraph {
+export function buildNoteGraph(notes: readonly Note[]): IndexedGraph {
   // Each note's node id is built once and shared by its node and every edge that ends at it.
   const nodeIds = notes.map((note) => noteNodeId(note.id));
   const titleIndex = new Map<string, number>();
@@ -55,9 +55,7 @@ export function buildNoteGraph(notes: readonly Note[]): KnowledgeGraph {
       positions?.putTagging(index, tag);
     }
   });
-  const graph = { nodes: nodes.values(), edges: edges.values() };
-  if (positions) rememberIndex(graph, () => positions.index());
-  return graph;
+  return positions ? new IndexedGraph(nodes.values(), edges.values(), () => positions.index()) : new IndexedGraph(nodes.values(), edges.values());
 }
 
 /** What a note's part of the graph takes from its text. */

@@ -1,4 +1,4 @@
-import { indexGraph, type GraphIndex } from './graphIndex';
+import type { IndexedGraph } from './graphIndex';
 import type { GraphEdge, GraphNode, KnowledgeGraph } from './types';
 
 export interface PathResult {
@@ -18,14 +18,14 @@ function notFound(): PathResult {
  * A shortest path of at most `maxEdges` edges, treating edges as undirected. Among equally short
  * paths the first in search order wins, with neighbours taken in the graph's edge order.
  */
-export function findPath(graph: KnowledgeGraph, fromId: string, toId: string, maxEdges = MAX_PATH_EDGES): PathResult {
-  const index = indexGraph(graph.nodes, graph.edges);
-  const from = index.positionOf(fromId);
-  const to = index.positionOf(toId);
+export function findPath(graph: IndexedGraph, fromId: string, toId: string, maxEdges = MAX_PATH_EDGES): PathResult {
+  const from = graph.index.positionOf(fromId);
+  const to = graph.index.positionOf(toId);
   if (from < 0 || to < 0) return notFound();
   if (from === to) return { found: true, nodes: [graph.nodes[from]], edges: [] };
 
-  const adjacency = adjacencyOf(index);
+  // Made once per graph: a path is traced again on the same visible graph whenever only its ends change.
+  const { adjacency } = graph;
   const parentNode = new Int32Array(graph.nodes.length).fill(-1);
   const parentEdge = new Int32Array(graph.nodes.length).fill(-1);
   const depth = new Int32Array(graph.nodes.length);
@@ -47,50 +47,6 @@ export function findPath(graph: KnowledgeGraph, fromId: string, toId: string, ma
     }
   }
   return notFound();
-}
-
-interface Adjacency {
-  /** Neighbours of node i are at slots offsets[i] to offsets[i + 1] - 1. */
-  offsets: Int32Array;
-  neighbours: Int32Array;
-  edges: Int32Array;
-}
-
-// A path is traced again on the same visible graph whenever only its ends change.
-const adjacencies = new WeakMap<GraphIndex, Adjacency>();
-
-function adjacencyOf(index: GraphIndex): Adjacency {
-  let adjacency = adjacencies.get(index);
-  if (!adjacency) adjacencies.set(index, (adjacency = buildAdjacency(index)));
-  return adjacency;
-}
-
-/**
- * Both directions of every edge, each node's entries in edge order. An edge with an end that is
- * not a node is left out: such an end could only be a dead end of the search.
- */
-function buildAdjacency(index: GraphIndex): Adjacency {
-  const { source: sources, target: targets, nodeCount } = index;
-  const offsets = new Int32Array(nodeCount + 1);
-  for (let edge = 0; edge < sources.length; edge += 1) {
-    if (sources[edge] < 0 || targets[edge] < 0) continue;
-    offsets[sources[edge] + 1] += 1;
-    offsets[targets[edge] + 1] += 1;
-  }
-  for (let node = 0; node < nodeCount; node += 1) offsets[node + 1] += offsets[node];
-  const fill = offsets.slice(0, nodeCount);
-  const neighbours = new Int32Array(offsets[nodeCount]);
-  const edges = new Int32Array(offsets[nodeCount]);
-  for (let edge = 0; edge < sources.length; edge += 1) {
-    const source = sources[edge];
-    const target = targets[edge];
-    if (source < 0 || target < 0) continue;
-    neighbours[fill[source]] = target;
-    edges[fill[source]++] = edge;
-    neighbours[fill[target]] = source;
-    edges[fill[target]++] = edge;
-  }
-  return { offsets, neighbours, edges };
 }
 
 function tracePath(graph: KnowledgeGraph, to: number, parentNode: Int32Array, parentEdge: Int32Array): PathResult {

@@ -1,3 +1,4 @@
+import { IndexedGraph } from './graphIndex';
 import { extensionBucket } from './graphModel';
 import { charSum, rootPath, titleKey } from './keys';
 import { noteNodeId } from './noteGraph';
@@ -19,7 +20,7 @@ export function buildSourceGraph(
   files: readonly SourceFileRecord[],
   sourceRoot: string,
   notes: readonly Note[],
-): KnowledgeGraph {
+): IndexedGraph {
   const idsDecompose = pathsDecompose(files);
   const context: SourceGraphContext = {
     rootPath: rootPath(sourceRoot),
@@ -37,7 +38,7 @@ export function buildSourceGraph(
     else if (file.path.endsWith('package.json')) addManifest(context, document);
   }
   addCode(context, files);
-  return { nodes: context.nodes.values(), edges: context.edges.values() };
+  return new IndexedGraph(context.nodes.values(), context.edges.values());
 }
 
 /** Whether no relative path holds ":" or appears twice, so that ids split back into their parts. */

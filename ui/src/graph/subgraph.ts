@@ -1,9 +1,9 @@
-import { indexGraph, MissingIds, rememberIndex, type GraphIndex } from './graphIndex';
-import type { GraphEdge, GraphNode, KnowledgeGraph } from './types';
+import { IndexedGraph, MissingIds, type GraphIndex } from './graphIndex';
+import type { GraphEdge, GraphNode } from './types';
 
 /** A part of a graph, and where its nodes sit in the whole (ascending). */
 export interface Subgraph {
-  graph: KnowledgeGraph;
+  graph: IndexedGraph;
   nodePositions: Int32Array;
 }
 
@@ -12,19 +12,19 @@ export interface Subgraph {
  * step by step; each part's index follows from its whole's by renumbering, so no id is looked
  * up again.
  */
-export function selectSubgraph(whole: KnowledgeGraph, nodeKept: Uint8Array, edgeKept: Uint8Array): Subgraph {
+export function selectSubgraph(whole: IndexedGraph, nodeKept: Uint8Array, edgeKept: Uint8Array): Subgraph {
   const nodePositions = positionsOf(nodeKept);
   const edgePositions = positionsOf(edgeKept);
   const nodes = new Array<GraphNode>(nodePositions.length);
   for (let at = 0; at < nodePositions.length; at += 1) nodes[at] = whole.nodes[nodePositions[at]];
   const edges = new Array<GraphEdge>(edgePositions.length);
   for (let at = 0; at < edgePositions.length; at += 1) edges[at] = whole.edges[edgePositions[at]];
-  const graph = { nodes, edges };
-  const wholeIndex = indexGraph(whole.nodes, whole.edges);
+  const wholeIndex = whole.index;
   // With repeated ids, which node is the first of an id can change; such a part indexes itself.
-  if (wholeIndex.firstPosition === null) {
-    rememberIndex(graph, () => subgraphIndex(whole.nodes, wholeIndex, nodePositions, edgePositions));
-  }
+  const graph =
+    wholeIndex.firstPosition === null
+      ? new IndexedGraph(nodes, edges, () => subgraphIndex(whole.nodes, wholeIndex, nodePositions, edgePositions))
+      : new IndexedGraph(nodes, edges);
   return { graph, nodePositions };
 }
 

@@ -1,7 +1,7 @@
-import { communityKey, graphStats, rankHubs, topHubs, type GraphStats } from './analysis';
+import { communityKey, graphStats, rankHubs, type GraphStats } from './analysis';
 import { capDrawGraph } from './drawCap';
 import { filterWithDegrees } from './filter';
-import { indexGraph } from './graphIndex';
+import { nodeDegrees, type IndexedGraph } from './graphIndex';
 import { localNeighbourhood } from './neighbourhood';
 import { findPath, MAX_PATH_EDGES, type PathResult } from './path';
 import { selectSubgraph } from './subgraph';
@@ -35,6 +35,8 @@ export interface GraphViewResult {
   /** `filtered` without hidden communities. */
   visible: KnowledgeGraph;
   draw: KnowledgeGraph;
+  /** Each drawn node's degree in `draw` (aligned with its nodes); nodes that share an id share it. */
+  drawDegrees: Int32Array;
   overflowByNodeId: Record<string, number>;
   capped: boolean;
   drawStats: GraphStats;
@@ -51,7 +53,7 @@ function allowedOrigins(origin: string): string[] {
 }
 
 /** The view of the merged graph that a request describes. */
-export function computeGraphView(graph: KnowledgeGraph, request: GraphViewRequest): GraphViewResult {
+export function computeGraphView(graph: IndexedGraph, request: GraphViewRequest): GraphViewResult {
   const start =
     request.graphMode === 'local' && request.activeNodeId
       ? localNeighbourhood(graph, request.activeNodeId, request.graphDepth)
@@ -76,14 +78,16 @@ export function computeGraphView(graph: KnowledgeGraph, request: GraphViewReques
       ? findPath(visible, pathSourceId, pathTargetId, MAX_PATH_EDGES)
       : null;
   // In the common case nothing is hidden or capped, and the filter already counted the degrees.
-  const hubs = draw === filtered ? rankHubs(draw.nodes, filteredDegrees, HUB_COUNT) : topHubs(draw, HUB_COUNT);
-  return { filtered, visible, draw, overflowByNodeId, capped, drawStats: graphStats(draw), hubs, path };
+  // The filter counted the degrees already; they are the drawn graph's too unless nodes share an id.
+  const drawDegrees = draw === filtered && graph.index.firstPosition === null ? filteredDegrees : nodeDegrees(draw);
+  const hubs = rankHubs(draw.nodes, draw === filtered ? filteredDegrees : drawDegrees, HUB_COUNT);
+  return { filtered, visible, draw, drawDegrees, overflowByNodeId, capped, drawStats: graphStats(draw), hubs, path };
 }
 
-function withoutHiddenCommunities(graph: KnowledgeGraph, hidden: readonly string[]): KnowledgeGraph {
+function withoutHiddenCommunities(graph: IndexedGraph, hidden: readonly string[]): IndexedGraph {
   if (hidden.length === 0) return graph;
   const hiddenKeys = new Set(hidden);
-  const { source, target, firstPosition } = indexGraph(graph.nodes, graph.edges);
+  const { source, target, firstPosition } = graph.index;
   const nodeKept = new Uint8Array(graph.nodes.length);
   for (let position = 0; position < nodeKept.length; position += 1) {
     if (!hiddenKeys.has(communityKey(graph.nodes[position]))) nodeKept[position] = 1;

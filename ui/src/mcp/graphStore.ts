@@ -1,7 +1,7 @@
 // The graph artifact in `.velloran/` read back into a graph, with the indexes the tools use.
 // It is read again only when `graph.json` changed.
 
-import type { EdgeType, GraphEdge, GraphStats, GraphNode, KnowledgeGraph, NodeLinkLink, NodeLinkNode, NodeType, Provenance } from '../graph';
+import { IndexedGraph, type EdgeType, type GraphEdge, type GraphStats, type GraphNode, type KnowledgeGraph, type NodeLinkLink, type NodeLinkNode, type NodeType, type Provenance } from '../graph';
 import { ToolError } from './errors';
 import type { VaultFs } from './vaultFs';
 import fs from 'node:fs';
@@ -11,7 +11,7 @@ export const ARTIFACT_PATH = '.velloran/graph.json';
 const CHUNK_PATH = /^graph\/(nodes|edges)-[A-Za-z0-9_-]+-\d+\.json$/;
 
 export interface LoadedGraph {
-  graph: KnowledgeGraph;
+  graph: IndexedGraph;
   /** Milliseconds since 1970, from the artifact's `generatedAt`. */
   generatedAt: number;
   kind: 'chunked' | 'index';
@@ -127,7 +127,7 @@ export class GraphStore {
       nodes.push(...(header.graph?.nodes ?? []));
       links.push(...(header.graph?.links ?? []));
     }
-    const graph = { nodes: nodes.map(fromNodeRecord), edges: links.map(fromLinkRecord) };
+    const graph = new IndexedGraph(nodes.map(fromNodeRecord), links.map(fromLinkRecord));
     return { graph, ...facts(header), ...indexes(graph) };
   }
 }

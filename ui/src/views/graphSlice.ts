@@ -5,6 +5,7 @@
 
 import {
   buildNoteGraph,
+  emptyGraph,
   GraphArtifactSaver,
   mergeGraphs,
   noteNodeId,
@@ -15,7 +16,7 @@ import {
   type GraphViewRequest,
   type GraphViewResult,
   type Invoke,
-  type KnowledgeGraph,
+  type IndexedGraph,
   type Note,
   type SourceFileRecord,
   type SourceGitStatus,
@@ -59,7 +60,7 @@ export interface GraphWorkspacePort {
 
 /** What the slice reads of the source pipeline. */
 export interface GraphSourcePort {
-  readonly state: { graph: KnowledgeGraph; files: SourceFileRecord[] | null; git: SourceGitStatus | null };
+  readonly state: { graph: IndexedGraph; files: SourceFileRecord[] | null; git: SourceGitStatus | null };
   subscribe(listener: () => void): () => void;
 }
 
@@ -76,7 +77,7 @@ export interface GraphSliceDeps<L extends SavedLayoutLike> {
 }
 
 export interface GraphPanelState<L extends SavedLayoutLike = SavedLayoutLike> {
-  merged: KnowledgeGraph;
+  merged: IndexedGraph;
   view: GraphViewResult | null;
   /** The draw graph's nodes with degrees, the active note's first in local mode. */
   drawn: DrawnGraph;
@@ -104,7 +105,7 @@ export class GraphSlice<L extends SavedLayoutLike = SavedLayoutLike> {
   private readonly saver: GraphArtifactSaver | null;
   private seen: WorkspaceState;
   private seenSource: GraphSourcePort['state'];
-  private noteGraph: { notes: readonly Note[]; graph: KnowledgeGraph } | null = null;
+  private noteGraph: { notes: readonly Note[]; graph: IndexedGraph } | null = null;
   private lastRequest: string | null = null;
   private notesTimer: unknown = null;
   private layoutVault: string | null = null;
@@ -127,7 +128,7 @@ export class GraphSlice<L extends SavedLayoutLike = SavedLayoutLike> {
     this.seen = deps.workspace.getState();
     this.seenSource = deps.source.state;
     this.state = {
-      merged: { nodes: [], edges: [] },
+      merged: emptyGraph(),
       view: null,
       drawn: EMPTY_DRAWN,
       activeNodeId: activeNodeIdOf(this.seen),
@@ -377,7 +378,7 @@ export class GraphSlice<L extends SavedLayoutLike = SavedLayoutLike> {
   /** Shows a view; a worker's late answer also tells the listeners. */
   private showView(view: GraphViewResult, notify = true): void {
     const centre = this.seen.prefs.graphMode === 'local' ? this.state.activeNodeId : null;
-    this.state = { ...this.state, view, drawn: withDegrees(view.draw, centre) };
+    this.state = { ...this.state, view, drawn: withDegrees(view.draw, view.drawDegrees, centre) };
     this.deps.workspace.setGraphCounts(view.draw.nodes.length, this.state.merged.nodes.length);
     if (notify) this.notify();
   }

@@ -1,4 +1,4 @@
-import { computeGraphView, type GraphViewRequest, type GraphViewResult, type KnowledgeGraph } from '../graph';
+import { computeGraphView, emptyGraph, indexed, type GraphViewRequest, type GraphViewResult, type KnowledgeGraph } from '../graph';
 
 /**
  * Messages the UI thread sends to the graph query worker. A large graph travels as parts
@@ -30,12 +30,13 @@ export interface GraphQueryScope {
  * gets no answer.
  */
 export function createGraphQueryHandler(): (message: unknown) => GraphQueryAnswer | null {
-  let graph: KnowledgeGraph = { nodes: [], edges: [] };
+  // Indexed once when it is stored; every view asked of it shares the index.
+  let graph = emptyGraph();
   // The graph being received in parts; "broken" once a part was lost, until the next first part.
   let staged: { nodes: KnowledgeGraph['nodes'][number][]; edges: KnowledgeGraph['edges'][number][] } | 'broken' | null = null;
   const stored = (id: number, next: KnowledgeGraph): GraphQueryAnswer => {
     const answer: GraphQueryAnswer = { id, type: 'graphSet', nodes: next.nodes.length, edges: next.edges.length };
-    graph = next;
+    graph = indexed(next);
     return answer;
   };
   return (message) => {

@@ -1,4 +1,4 @@
-import { computeGraphView, type GraphViewRequest, type GraphViewResult, type KnowledgeGraph } from '../graph';
+import { computeGraphView, type GraphViewRequest, type GraphViewResult, type IndexedGraph, type KnowledgeGraph } from '../graph';
 import { sharedGraphQueryClient } from './graphQueryClient';
 
 /** The worker side of a view computation, as the coordinator needs it. */
@@ -43,7 +43,7 @@ export class GraphViewCoordinator {
   }
 
   /** Recomputes after a change of the merged graph or the request; returns the view shown now. */
-  recompute(graph: KnowledgeGraph, request: GraphViewRequest): GraphViewResult {
+  recompute(graph: IndexedGraph, request: GraphViewRequest): GraphViewResult {
     const sequence = ++this.sequence;
     const mainThread = computeGraphView(graph, request);
     this.mainThread = mainThread;

@@ -3,10 +3,11 @@
 // with contents and builds the full graph in the source index worker.
 import {
   buildSourceGraph,
+  indexed,
   countSymbolNodes,
   emptyGraph,
   type Invoke,
-  type KnowledgeGraph,
+  type IndexedGraph,
   type Note,
   type SourceFileRecord,
   type SourceGitStatus,
@@ -48,7 +49,7 @@ export interface SourcePipelineState {
   root: string | null;
   /** The records of the last walk, without contents; null when none. */
   files: SourceFileRecord[] | null;
-  graph: KnowledgeGraph;
+  graph: IndexedGraph;
   /** The number of `symbol` and `component` nodes of `graph`. */
   symbols: number;
   git: SourceGitStatus | null;
@@ -275,7 +276,8 @@ export class SourcePipeline {
       if (generation !== this.functionGeneration) return;
       this.run = null;
       this.update({
-        graph: answer.graph,
+        // The worker's answer carries the lists only; the graph is indexed here, once.
+        graph: indexed(answer.graph),
         symbols: answer.symbols,
         functionState: 'ready',
         functionRunActive: false,

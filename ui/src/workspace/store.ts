@@ -9,13 +9,15 @@ import { demoNotes } from './demoNotes';
 import { windowTitle } from './paths';
 import { buildVaultMeta, mergePrefs, samePrefs, sourceOptionsFromMeta, type UiPrefs, type VaultMeta } from './prefs';
 import { findMovedNotes, type OutsideChange } from './outsideChanges';
-import { NO_UNREADABLE_NOTES, unreadableFromListing, type UnreadableNotes } from './unreadableNotes';
+import { NO_UNREADABLE_NOTES, unreadableFromListing } from './unreadableNotes';
 import { SavePipeline, type SaveFailure } from './savePipeline';
 import { SyncPanel } from './sync/syncPanel';
 import { IDLE_SOURCE, type SourceAttach, type SourceStatus } from './sourceAttach';
 import { isThemeName, DEFAULT_THEME, type ThemeName } from './themes';
 import { WorkspaceStorage, type KeyValueStore } from './webStorage';
 import { NoteOperations } from './noteOperations';
+import { NotesSlice, type NotesState } from './notesSlice';
+import { VaultOpenings, type VaultOpening } from './vaultOpenings';
 import { AgentOperations, APP_VERSION } from './agents';
 import { concernsVault } from './vaultEvents';
 import { NoteHistory } from './history/noteHistory';
@@ -39,12 +41,9 @@ export interface McpLaunch {
   nodeCommand: string;
 }
 
-export interface WorkspaceState {
+export interface WorkspaceState extends NotesState {
   readonly desktop: boolean;
-  notes: readonly Note[];
-  folders: readonly string[];
   vaultPath: string | null;
-  activeNoteId: string;
   searchText: string;
   theme: ThemeName;
   prefs: UiPrefs;
@@ -55,18 +54,12 @@ export interface WorkspaceState {
   /** Desktop mode: false until the saved app state has been restored. */
   restored: boolean;
   collapseAllRequest: number;
-  /** A new object each time a folder is to be revealed, so that revealing it again counts. */
-  folderToReveal: { path: string } | null;
   mcp: McpLaunch;
-  /** The active note's title is being edited. */
-  renaming: boolean;
   dialogs: DialogFlags;
   /** Notes whose last write failed; shown until a write of them succeeds. */
   saveFailures: readonly SaveFailure[];
   /** Changes made outside to notes being edited, and where each version was kept; shown until dismissed. */
   outsideChanges: readonly OutsideChange[];
-  /** Notes whose file could not be read as text: read-only, never written. */
-  unreadable: UnreadableNotes;
   /** Where the graph artifact was last saved, once it has been. */
   artifactLocation: string | null;
   /** The graph's drawn and total node counts, once the graph view has computed them. */
@@ -130,8 +123,10 @@ export class WorkspaceStore {
   /** True while the change being applied is the editor's own typing. */
   private typing = false;
   private readonly listing: CoalescingRunner;
-  /** Counts the vaults applied; an answer for an earlier one is dropped. */
-  private vaultEpoch = 0;
+  /** The notes, folders and active note, as the note operations change them. */
+  private readonly notes: NotesSlice;
+  /** The vault opened last; an answer asked for an earlier opening is dropped. */
+  private readonly vaults: VaultOpenings;
   /** Counts requests to open a vault; only the latest one is applied. */
   private openRequests = 0;
   private unlistenVault: (() => void) | null = null;
@@ -178,6 +173,8 @@ export class WorkspaceStore {
       editorFocus: { serial: 0, atEnd: false },
     };
     this.history.visit(this.state.activeNoteId);
+    this.notes = new NotesSlice({ read: () => this.state, write: (patch) => this.update(patch) });
+    this.vaults = new VaultOpenings(deps);
     this.saves = new SavePipeline({
       clock: deps.clock,
       write: async (vault, path, content) => void (await deps.invoke('write_note', { vault, path, content })),
@@ -193,8 +190,11 @@ export class WorkspaceStore {
     this.listing = new CoalescingRunner(() => this.listOnce());
     this.notesOps = new NoteOperations({
       deps,
-      state: () => this.state,
-      update: (patch) => this.update(patch),
+      notes: this.notes,
+      vaults: this.vaults,
+      desktop: deps.desktop,
+      startEditing: () => this.setPrefs({ editorMode: 'edit' }),
+      closeNewFolderDialog: () => this.setDialog('newFolder', false),
       saves: this.saves,
       flushSaves: () => this.flushSaves(),
       reopenVault: () => this.reopenVault(),
@@ -236,8 +236,7 @@ export class WorkspaceStore {
 
   /** The note whose id is the active id, else the first note, else none. */
   activeNote(): Note | null {
-    const { notes, activeNoteId } = this.state;
-    return notes.find((note) => note.id === activeNoteId) ?? notes[0] ?? null;
+    return this.notes.active();
   }
 
   /** Runs the start-up: caches, the saved app state and vault, and the MCP launch paths. */
@@ -273,7 +272,7 @@ export class WorkspaceStore {
     this.unlistenVault?.();
     this.unlistenSource?.();
     this.settingsTimer.cancel();
-    this.vaultEpoch += 1;
+    this.vaults.close();
   }
 
   // ---- Vaults -------------------------------------------------------------------------
@@ -313,7 +312,7 @@ export class WorkspaceStore {
     if (request !== this.openRequests) return watch.stop();
     const [records, folders] = listing;
     const begin = this.deps.trace?.begin();
-    const epoch = ++this.vaultEpoch;
+    const opening = this.vaults.open(vault);
     const notes = records.map((record) => this.noteFromListing(record));
     this.unlistenVault?.();
     this.unlistenVault = watch.stop;
@@ -337,9 +336,9 @@ export class WorkspaceStore {
       renaming: false,
     });
     if (begin !== undefined) this.deps.trace?.end('vault-shown', begin);
-    watch.opened(epoch);
-    if (this.deps.desktop) await this.loadVaultMeta(vault, epoch);
-    if (epoch === this.vaultEpoch) this.settingsReady = true;
+    watch.opened(opening);
+    if (this.deps.desktop) await this.loadVaultMeta(opening);
+    if (this.vaults.isCurrent(opening)) this.settingsReady = true;
   }
 
   /** Lists the open vault again and applies the answer (at most one run waits behind another). */
@@ -380,10 +379,9 @@ export class WorkspaceStore {
 
   /** A note merged with its outside change shows the merged text, unless it changed since. */
   private applyMerged(id: string, ours: string, merged: string): void {
-    const note = this.state.notes.find((candidate) => candidate.id === id);
+    const note = this.notes.find(id);
     if (!note || note.content !== ours || ours === merged) return;
-    const updated = { ...note, content: merged, updatedAt: new Date(this.deps.clock.now()).toISOString() };
-    this.update({ notes: this.state.notes.map((candidate) => (candidate === note ? updated : candidate)) });
+    this.notes.setContent(note, merged, this.deps.clock.now());
   }
 
   private reopenVault(): Promise<void> {
@@ -404,20 +402,20 @@ export class WorkspaceStore {
    * before the vault is open refreshes it once it is; after that, every change refreshes it
    * while it stays the open vault.
    */
-  private watchVault(vault: string): { opened(epoch: number): void; stop(): void } {
-    let epoch: number | null = null;
+  private watchVault(vault: string): { opened(opening: VaultOpening): void; stop(): void } {
+    let opened: VaultOpening | null = null;
     let changedEarly = false;
     const stop = this.deps.listen('vault-changed', (payload) => {
       if (!concernsVault(payload, vault)) return;
-      if (epoch === null) changedEarly = true;
-      else if (epoch === this.vaultEpoch) void this.refreshListing();
+      if (opened === null) changedEarly = true;
+      else if (this.vaults.isCurrent(opened)) void this.refreshListing();
     });
     this.deps.invoke('watch_vault', { vault }).catch(() => {
       // Without a watcher the vault stays open; it is only not refreshed by itself.
     });
     return {
-      opened: (openedEpoch) => {
-        epoch = openedEpoch;
+      opened: (opening) => {
+        opened = opening;
         if (changedEarly) void this.refreshListing();
       },
       stop,
@@ -425,18 +423,17 @@ export class WorkspaceStore {
   }
 
   private async listOnce(): Promise<void> {
-    const vault = this.state.vaultPath;
-    if (!vault) return;
-    const epoch = this.vaultEpoch;
+    const opening = this.vaults.current();
+    if (!opening) return;
     let listing: [NoteRecord[], string[]];
     try {
-      listing = await this.listVault(vault);
+      listing = await this.listVault(opening.vault);
     } catch (error) {
       this.deps.log('Failed to refresh the vault listing', error);
       return;
     }
     // An answer for a vault that is no longer open would be written into the new one.
-    if (epoch !== this.vaultEpoch || this.state.vaultPath !== vault) return;
+    if (!this.vaults.isCurrent(opening)) return;
     const begin = this.deps.trace?.begin();
     this.applyListing(...listing);
     if (begin !== undefined) this.deps.trace?.end('listing-refresh', begin);
@@ -527,22 +524,17 @@ export class WorkspaceStore {
     return samePath ? samePath.id : activeNoteId;
   }
 
-  private async loadVaultMeta(vault: string, epoch: number): Promise<void> {
-    let meta: Partial<VaultMeta>;
-    try {
-      meta = ((await this.deps.invoke('load_vault_meta', { vault })) ?? {}) as Partial<VaultMeta>;
-    } catch (error) {
-      if (epoch === this.vaultEpoch) this.deps.log('Failed to load vault metadata', error);
-      return;
-    }
-    if (epoch !== this.vaultEpoch) return;
+  private async loadVaultMeta(opening: VaultOpening): Promise<void> {
+    const answer = await this.vaults.call<Partial<VaultMeta> | null>(opening, 'load_vault_meta', {}, 'Failed to load vault metadata');
+    if (!answer?.ok) return;
+    const meta = answer.value ?? {};
     const options = sourceOptionsFromMeta(meta);
     this.update({ prefs: mergePrefs(this.state.prefs, meta as Record<string, unknown>), ...options });
     if (typeof meta.sourceRoot !== 'string' || meta.sourceRoot === '') return;
     this.storedSourceRoot = meta.sourceRoot;
     this.settingsReady = true;
     const root = await this.deps.source.walk(meta.sourceRoot, 'Opening attached repo...', options);
-    if (epoch === this.vaultEpoch && root !== null) this.update({ sourceRoot: root });
+    if (this.vaults.isCurrent(opening) && root !== null) this.update({ sourceRoot: root });
   }
 
   // ---- Source root ---------------------------------------------------------------------
@@ -553,13 +545,13 @@ export class WorkspaceStore {
       this.deps.ui.alert('Opening a repo is available in the Velloran desktop app.');
       return;
     }
-    const vault = this.state.vaultPath;
-    if (!vault) return;
+    if (!this.vaults.current()) return;
     const picked = await this.pickFolder('pick_source_root');
     if (picked === null) return;
-    const epoch = this.vaultEpoch;
+    const opening = this.vaults.current();
+    if (!opening) return;
     const root = await this.deps.source.walk(picked, 'Walking source root...', this.sourceOptions());
-    if (root === null || epoch !== this.vaultEpoch) return;
+    if (root === null || !this.vaults.isCurrent(opening)) return;
     this.update({ sourceRoot: root });
     this.settingsTimer.cancel();
     this.saveVaultMeta('Failed to save vault metadata');
@@ -635,17 +627,16 @@ export class WorkspaceStore {
   // ---- Notes and dialogs ----------------------------------------------------------------
 
   selectNote(id: string): void {
-    this.update({ activeNoteId: id, renaming: false });
+    this.notes.select(id);
   }
 
   /** The editors' one way to change a note: the active note gets the text and the time. */
   replaceActiveContent(content: string): void {
     const active = this.activeNote();
     if (!active || active.content === content || active.id in this.state.unreadable) return;
-    const updated = { ...active, content, updatedAt: new Date(this.deps.clock.now()).toISOString() };
     this.typing = true;
     try {
-      this.update({ notes: this.state.notes.map((note) => (note === active ? updated : note)) });
+      this.notes.setContent(active, content, this.deps.clock.now());
     } finally {
       this.typing = false;
     }

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { capDrawGraph, DRAW_NODE_LIMIT, type GraphNode } from '../../src/graph';
+import { capDrawGraph, DRAW_NODE_LIMIT, IndexedGraph, type GraphNode } from '../../src/graph';
 import { edge, graph, ids, node } from './fixtures';
 
 const pad = (n: number) => String(n).padStart(3, '0');
@@ -77,7 +77,7 @@ describe('capDrawGraph', () => {
       node('file:y', { label: 'B' }),
       node('file:x', { label: 'a' }),
     ];
-    const visible = { nodes, edges: [edge('file:x>file:y|imports'), edge('file:y>file:z|imports')] };
+    const visible = new IndexedGraph(nodes, [edge('file:x>file:y|imports'), edge('file:y>file:z|imports')]);
     // Room is plentiful, so every node is admitted; order in the draw graph stays graph order.
     expect(ids(capDrawGraph(visible, [], true, null).draw.nodes)).toEqual(['file:z', 'file:y', 'file:x']);
   });

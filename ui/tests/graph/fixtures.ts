@@ -1,13 +1,4 @@
-import type {
-  EdgeType,
-  GraphEdge,
-  GraphNode,
-  GraphViewRequest,
-  KnowledgeGraph,
-  Note,
-  NodeType,
-  Provenance,
-} from '../../src/graph';
+import { IndexedGraph, type EdgeType, type GraphEdge, type GraphNode, type GraphViewRequest, type Note, type NodeType, type Provenance } from '../../src/graph';
 
 const TYPE_BY_PREFIX: Record<string, NodeType> = {
   note: 'note',
@@ -57,7 +48,7 @@ export function edge(spec: string): GraphEdge {
  * A graph from edge specs separated by spaces; nodes are created in order of first appearance.
  * `nodes` lists extra (or pre-built) nodes, which come first.
  */
-export function graph(edges: string, nodes: (string | GraphNode)[] = []): KnowledgeGraph {
+export function graph(edges: string, nodes: (string | GraphNode)[] = []): IndexedGraph {
   const byId = new Map<string, GraphNode>();
   for (const item of nodes) {
     const built = typeof item === 'string' ? node(item) : item;
@@ -67,7 +58,7 @@ export function graph(edges: string, nodes: (string | GraphNode)[] = []): Knowle
   for (const { source, target } of edgeList) {
     for (const id of [source, target]) if (!byId.has(id)) byId.set(id, node(id));
   }
-  return { nodes: [...byId.values()], edges: edgeList };
+  return new IndexedGraph([...byId.values()], edgeList);
 }
 
 export const ids = (items: { id: string }[]) => items.map((item) => item.id);

@@ -4,7 +4,9 @@ import {
   computeGraphView,
   localNeighbourhood,
   mergeGraphs,
+  nodeDegrees,
   type GraphViewRequest,
+  IndexedGraph,
   type KnowledgeGraph,
 } from '../../src/graph';
 import { edge, GLOBAL, graph, ids, node, note } from './fixtures';
@@ -12,7 +14,7 @@ import { edge, GLOBAL, graph, ids, node, note } from './fixtures';
 // Views find edge ends through an index that the note graph builder, the merge and each
 // narrowing step hand on. A copy of the lists has none and is indexed from the ids alone, so
 // the two must always agree.
-const copy = (whole: KnowledgeGraph): KnowledgeGraph => ({ nodes: [...whole.nodes], edges: [...whole.edges] });
+const copy = (whole: KnowledgeGraph): IndexedGraph => new IndexedGraph([...whole.nodes], [...whole.edges]);
 
 const notes = [
   note('Plans/Road.md', 'See [[Idea]] and [[Gone]] #plan'),
@@ -27,7 +29,7 @@ const source = graph(
   [node('folder:', { path: '/repo' }), node('package:left-pad', { community: 11 })],
 );
 const sourceNodes = source.nodes.filter((item) => !item.id.startsWith('note:'));
-const sourceGraph = { nodes: sourceNodes, edges: source.edges };
+const sourceGraph = new IndexedGraph(sourceNodes, source.edges);
 
 const requests: [string, Partial<GraphViewRequest>][] = [
   ['the whole graph', {}],
@@ -44,8 +46,10 @@ describe('graph index', () => {
     const merged = mergeGraphs(buildNoteGraph(notes), sourceGraph);
     const view = computeGraphView(merged, request);
     expect(view).toEqual(computeGraphView(copy(merged), request));
-    // Each part of a view can be viewed again, as the panel does with the drawn graph.
+    expect(view.drawDegrees).toEqual(nodeDegrees(copy(view.draw)));
+    // Each part of a view carries the index its step handed on, which agrees with one made from the ids.
     for (const part of [view.filtered, view.visible, view.draw]) {
+      if (!(part instanceof IndexedGraph)) throw new Error('a view part without its index');
       expect(computeGraphView(part, request)).toEqual(computeGraphView(copy(part), request));
     }
   });
@@ -57,12 +61,25 @@ describe('graph index', () => {
   ])('agrees with a copy for %s', (_name, whole) => {
     for (const change of requests.map(([, item]) => item)) {
       const request = { ...GLOBAL, ...change, pathSourceId: whole.nodes[0].id, pathTargetId: whole.nodes[whole.nodes.length - 1].id };
-      expect(computeGraphView(whole, request)).toEqual(computeGraphView(copy(whole), request));
+      const view = computeGraphView(whole, request);
+      expect(view).toEqual(computeGraphView(copy(whole), request));
+      expect(view.drawDegrees).toEqual(nodeDegrees(copy(view.draw)));
+    }
+  });
+
+  it('keeps one index with its graph, and a copy for a worker or a file carries the lists only', () => {
+    const merged = mergeGraphs(buildNoteGraph(notes), sourceGraph);
+    computeGraphView(merged, { ...GLOBAL, pathSourceId: 'note:Plans/Road.md', pathTargetId: 'package:left-pad' });
+    expect(merged.index).toBe(merged.index);
+    expect(merged.adjacency).toBe(merged.adjacency);
+    for (const carried of [structuredClone(merged), JSON.parse(JSON.stringify(merged))]) {
+      expect(Object.keys(carried)).toEqual(['nodes', 'edges']);
+      expect(carried).toEqual({ nodes: merged.nodes, edges: merged.edges });
     }
   });
 
   it('walks the local neighbourhood through an id no node carries', () => {
-    const dangling = { nodes: [node('file:a'), node('file:b'), node('file:c')], edges: [edge('file:a>note:gone'), edge('file:b>note:gone'), edge('file:b>file:c')] };
+    const dangling = new IndexedGraph([node('file:a'), node('file:b'), node('file:c')], [edge('file:a>note:gone'), edge('file:b>note:gone'), edge('file:b>file:c')]);
     const local = localNeighbourhood(dangling, 'file:a', 2);
     expect(ids(local.nodes)).toEqual(['file:a', 'file:b']);
     expect(ids(local.edges)).toEqual(['edge:file:a:links_to:note:gone', 'edge:file:b:links_to:note:gone']);

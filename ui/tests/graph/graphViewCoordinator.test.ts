@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { computeGraphView, type GraphViewRequest, type GraphViewResult, type KnowledgeGraph } from '../../src/graph';
+import { computeGraphView, type GraphViewRequest, type GraphViewResult, type IndexedGraph } from '../../src/graph';
 import { GraphQueryClient } from '../../src/workers/graphQueryClient';
 import { GraphViewCoordinator, type GraphViewWorker } from '../../src/workers/graphViewCoordinator';
 import { GLOBAL, graph } from './fixtures';
@@ -128,7 +128,7 @@ describe('GraphViewCoordinator', () => {
   it.each([
     ['the graph falls below 800 nodes', (w: ScriptedWorker) => w, small],
     ['the client becomes unavailable', (w: ScriptedWorker) => Object.assign(w, { available: false }), large],
-  ] as const)('drops the applied answer when %s', async (_name, change, next: KnowledgeGraph) => {
+  ] as const)('drops the applied answer when %s', async (_name, change, next: IndexedGraph) => {
     const { coordinator, worker } = setup();
     coordinator.recompute(large, request());
     worker.setGraphs[0].resolve({});

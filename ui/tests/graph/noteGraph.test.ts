@@ -2,6 +2,7 @@ import { describe, expect, it } from 'vitest';
 import {
   buildNoteGraph,
   charSum,
+  IndexedGraph,
   keySlug,
   mergeGraphs,
   nodeOrigin,
@@ -110,8 +111,8 @@ describe('buildNoteGraph', () => {
 
 describe('graph model', () => {
   it('merges by concatenation without deduplicating', () => {
-    const first = { nodes: [node('note:a')], edges: [] };
-    const second = { nodes: [node('file:a'), node('note:a')], edges: [] };
+    const first = new IndexedGraph([node('note:a')], []);
+    const second = new IndexedGraph([node('file:a'), node('note:a')], []);
     expect(ids(mergeGraphs(first, second).nodes)).toEqual(['note:a', 'file:a', 'note:a']);
   });
 

@@ -4,7 +4,9 @@ import {
   filterGraph,
   findPath,
   graphStats,
+  IndexedGraph,
   localNeighbourhood,
+  nodeDegrees,
   topHubs,
   withDegrees,
   type GraphFilter,
@@ -47,12 +49,12 @@ describe('filterGraph', () => {
     ['source path', { sourcePath: '/repo/src/Main.ts' }, 'main.ts'],
     ['community name', { communityName: 'Repo Docs' }, 'repo docs'],
   ])('matches the query in the %s', (_field, fields, query) => {
-    const g = { nodes: [node('note:x', fields)], edges: [] };
+    const g = new IndexedGraph([node('note:x', fields)], []);
     expect(filterGraph(g, { ...ALL, query }).nodes).toHaveLength(1);
   });
 
   it('drops an edge whose end is missing from the graph', () => {
-    const g = { nodes: [node('note:a')], edges: [edge('note:a>note:gone')] };
+    const g = new IndexedGraph([node('note:a')], [edge('note:a>note:gone')]);
     expect(filterGraph(g, ALL).edges).toEqual([]);
     expect(graphStats(g).edges).toBe(1);
   });
@@ -112,11 +114,12 @@ describe('statistics and hubs', () => {
 
   it('counts a self loop twice and puts the centre first', () => {
     const g = graph('note:a>note:b note:b>note:b');
-    expect(withDegrees(g, 'note:b').nodes.map((n) => [n.id, n.degree])).toEqual([
+    const degrees = nodeDegrees(g);
+    expect(withDegrees(g, degrees, 'note:b').nodes.map((n) => [n.id, n.degree])).toEqual([
       ['note:b', 3],
       ['note:a', 1],
     ]);
-    expect(withDegrees(g).nodes.map((n) => n.id)).toEqual(['note:a', 'note:b']);
+    expect(withDegrees(g, degrees).nodes.map((n) => n.id)).toEqual(['note:a', 'note:b']);
   });
 
   it.each([
@@ -158,7 +161,7 @@ describe('findPath', () => {
   });
 
   it('does not pass through a node that is not in the graph', () => {
-    const g = { nodes: [node('note:a'), node('note:c')], edges: [edge('note:a>note:gone'), edge('note:gone>note:c')] };
+    const g = new IndexedGraph([node('note:a'), node('note:c')], [edge('note:a>note:gone'), edge('note:gone>note:c')]);
     expect(findPath(g, 'note:a', 'note:c').found).toBe(false);
   });
 });

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { computeGraphView, type GraphViewRequest } from '../../src/graph';
+import { computeGraphView, IndexedGraph, type GraphViewRequest } from '../../src/graph';
 import { GLOBAL, graph, ids, node } from './fixtures';
 
 
@@ -85,7 +85,7 @@ describe('computeGraphView', () => {
 
   it('gives each graph its own index when graphs share their node list', () => {
     const first = graph('note:a>note:b');
-    const second = { nodes: first.nodes, edges: [] };
+    const second = new IndexedGraph(first.nodes, []);
     const request = { ...GLOBAL, pathSourceId: 'note:a', pathTargetId: 'note:b' };
     expect(computeGraphView(first, request).path?.found).toBe(true);
     expect(computeGraphView(second, request).path?.found).toBe(false);

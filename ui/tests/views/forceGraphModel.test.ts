@@ -35,8 +35,8 @@ describe('3D node sizes', () => {
   });
 
   it('hands over degrees, saved starting positions and only links whose ends are nodes', () => {
-    const g = graph('note:a>note:b note:a>note:c note:a>note:missing', ['note:d']);
-    g.nodes = g.nodes.filter((n) => n.id !== 'note:missing');
+    const whole = graph('note:a>note:b note:a>note:c note:a>note:missing', ['note:d']);
+    const g = { nodes: whole.nodes.filter((n) => n.id !== 'note:missing'), edges: whole.edges };
     const data = buildForceData(g, new Map([['note:a', { x: 3, y: 4 }], ['note:b', { x: 1, y: 2, z: 9 }], ['note:c', { x: Number.NaN, y: 1 }]]));
     const byId = Object.fromEntries(data.nodes.map((n) => [n.id, n]));
     expect(data.links.map((l) => l.target)).toEqual(['note:b', 'note:c']);

@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from 'vitest';
-import { emptyGraph, type GraphNode, type KnowledgeGraph } from '../../src/graph';
+import { emptyGraph, IndexedGraph, type GraphNode } from '../../src/graph';
 import type { GraphViewWorker } from '../../src/workers/graphViewCoordinator';
 import { GraphSlice, NOTES_GRAPH_QUIET_MS, type GraphSourcePort, type LayoutStore, type SavedLayoutLike } from '../../src/views/graphSlice';
 import { communityLegend, pathText } from '../../src/views/explainModel';
@@ -175,7 +175,7 @@ describe('graph slice wiring', () => {
       },
     };
     const { slice, source, h } = sliceOver(harness(), { worker: () => worker });
-    const big: KnowledgeGraph = { nodes: Array.from({ length: 800 }, (_, i) => node(`file:f${i}`, { type: 'file' })), edges: [] };
+    const big = new IndexedGraph(Array.from({ length: 800 }, (_, i) => node(`file:f${i}`, { type: 'file' })), []);
     source.set({ graph: big });
     expect(slice.getState().merged.nodes.length).toBe(804 + slice.getState().merged.nodes.filter((n) => n.type === 'tag').length);
     await settle();

@@ -1,4 +1,5 @@
 import { describe, expect, it } from 'vitest';
+import type { WorkspaceStore } from '../../src/workspace/store';
 import { FakeCore, openedVault, settle } from './fakes';
 
 const VAULT = '/home/me/Notes';
@@ -133,4 +134,41 @@ describe('notes and folders in desktop mode', () => {
     ]);
     expect(logs).toEqual(['Failed to reveal item']);
   });
+
+  const lateAnswers: { command: string; run: (store: WorkspaceStore) => Promise<void> }[] = [
+    { command: 'create_note', run: (store) => store.notesOps.createNote('Late') },
+    { command: 'rename_note', run: (store) => store.notesOps.commitRename('Late') },
+    { command: 'move_note', run: (store) => store.notesOps.moveNote('a/n.md', '') },
+    { command: 'delete_note', run: (store) => store.notesOps.deleteNote('a/n.md') },
+    { command: 'create_folder', run: (store) => store.notesOps.createFolder('late') },
+    { command: 'rename_vault_folder', run: (store) => store.notesOps.renameFolder('a') },
+    { command: 'delete_vault_folder', run: (store) => store.notesOps.deleteFolder('a') },
+    { command: 'duplicate_vault_item', run: (store) => store.notesOps.duplicateFolder('a') },
+  ];
+
+  it.each(lateAnswers.flatMap((row) => [false, true].map((fails) => ({ ...row, fails }))))(
+    'an answer to $command (failed: $fails) that comes after another vault was opened changes nothing there',
+    async ({ command, run, fails }) => {
+      const core = new FakeCore({ 'a/n.md': 'n\n' }, ['a']);
+      core.otherVaults.set('/vaults/two', new Map([['Two.md', 'two\n']]));
+      const { store, ui, logs, clock } = await openedVault(core, VAULT);
+      store.selectNote('a/n.md');
+      ui.promptAnswer = 'b';
+      core.hold(command);
+      if (fails) core.fail.set(command, 'Permission denied');
+      const operation = run(store);
+      await settle();
+      core.folders.clear();
+      await store.openVaultByPath('/vaults/two');
+      const listed = core.callsOf('list_notes').length;
+      core.release(command, true);
+      await operation;
+      await clock.advance(1000);
+      expect(store.getState()).toMatchObject({ vaultPath: '/vaults/two', activeNoteId: 'Two.md', folders: [] });
+      expect(store.getState().notes.map((note) => note.id)).toEqual(['Two.md']);
+      expect(core.callsOf('list_notes')).toHaveLength(listed);
+      expect(core.callsOf('write_note')).toEqual([]);
+      expect([ui.alerts, logs]).toEqual([[], []]);
+    },
+  );
 });
