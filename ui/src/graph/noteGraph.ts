@@ -17,7 +17,7 @@ export function noteNodeId(noteId: string): string {
  * The note graph: one node per note and per tag, `links_to` edges for resolved wikilinks and
  * `tagged_with` edges, in one pass over the notes. Ids put twice replace the earlier value in place.
  */
-export function buildNoteGraph(notes: readonly Note[]): IndexedGraph {
+export function buildNoteGraph(notes: readonly Note[], facts: NoteFacts = new NoteFacts()): IndexedGraph {
   // Each note's node id is built once and shared by its node and every edge that ends at it.
   const nodeIds = notes.map((note) => noteNodeId(note.id));
   const titleIndex = new Map<string, number>();
@@ -29,10 +29,10 @@ export function buildNoteGraph(notes: readonly Note[]): IndexedGraph {
   const positions = nodeIdsUnique && edgeIdsUnique ? new NoteGraphPositions(notes.length, noteIndexById) : null;
   const tagIds = new Map<string, string>();
   notes.forEach((note, index) => {
-    const facts = noteGraphFacts(note);
-    const { targets, tags } = facts;
+    const read = facts.of(note);
+    const { targets, tags } = read;
     const sourceId = nodeIds[index];
-    nodes.put(noteNode(note, facts, sourceId));
+    nodes.put(noteNode(note, read, sourceId));
     positions?.putNote(index);
     const linkPrefix = `edge:${note.id}:links_to:`;
     for (const target of targets) {
@@ -65,17 +65,22 @@ interface NoteGraphFacts {
   properties: Map<string, string>;
 }
 
-// Notes keep their identity until their text changes: a rebuild after a key typed into one
-// note reads that note again, not the whole vault.
-const factsByNote = new WeakMap<Note, NoteGraphFacts>();
+/**
+ * What each note's text gave the graph, kept by whoever rebuilds the graph again and again (the
+ * graph panel). Notes keep their identity until their text changes: a rebuild after a key typed
+ * into one note reads that note again, not the whole vault.
+ */
+export class NoteFacts {
+  private readonly byNote = new WeakMap<Note, NoteGraphFacts>();
 
-function noteGraphFacts(note: Note): NoteGraphFacts {
-  let facts = factsByNote.get(note);
-  if (!facts) {
-    facts = { targets: extractWikilinks(note.content), tags: extractTags(note.content), properties: readGraphProperties(note.content) };
-    factsByNote.set(note, facts);
+  of(note: Note): NoteGraphFacts {
+    let facts = this.byNote.get(note);
+    if (!facts) {
+      facts = { targets: extractWikilinks(note.content), tags: extractTags(note.content), properties: readGraphProperties(note.content) };
+      this.byNote.set(note, facts);
+    }
+    return facts;
   }
-  return facts;
 }
 
 /**
@@ -83,15 +88,15 @@ function noteGraphFacts(note: Note): NoteGraphFacts {
  * same titles, paths, links, tags and type. Most keys typed change none of these, and then the
  * graph built for the earlier list stands for the later one.
  */
-export function sameNoteGraph(before: readonly Note[], after: readonly Note[]): boolean {
+export function sameNoteGraph(before: readonly Note[], after: readonly Note[], facts: NoteFacts): boolean {
   if (before.length !== after.length) return false;
   for (let i = 0; i < after.length; i += 1) {
     const a = before[i];
     const b = after[i];
     if (a === b) continue;
     if (a.id !== b.id || a.title !== b.title || a.path !== b.path) return false;
-    const was = noteGraphFacts(a);
-    const is = noteGraphFacts(b);
+    const was = facts.of(a);
+    const is = facts.of(b);
     if (was.properties.get('type') !== is.properties.get('type') || !sameTexts(was.targets, is.targets) || !sameTexts(was.tags, is.tags)) return false;
   }
   return true;

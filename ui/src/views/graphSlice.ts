@@ -5,6 +5,7 @@
 
 import {
   buildNoteGraph,
+  NoteFacts,
   emptyGraph,
   GraphArtifactSaver,
   mergeGraphs,
@@ -105,6 +106,8 @@ export class GraphSlice<L extends SavedLayoutLike = SavedLayoutLike> {
   private readonly saver: GraphArtifactSaver | null;
   private seen: WorkspaceState;
   private seenSource: GraphSourcePort['state'];
+  /** What each note's text gave the graph, so a rebuild reads again only the notes that changed. */
+  private readonly noteFacts = new NoteFacts();
   private noteGraph: { notes: readonly Note[]; graph: IndexedGraph } | null = null;
   private lastRequest: string | null = null;
   private notesTimer: unknown = null;
@@ -295,7 +298,7 @@ export class GraphSlice<L extends SavedLayoutLike = SavedLayoutLike> {
       // send to the worker or write to the artifact.
       const built = this.noteGraph;
       const notes = this.seen.notes;
-      if (built && sameNoteGraph(built.notes, notes)) this.noteGraph = { notes, graph: built.graph };
+      if (built && sameNoteGraph(built.notes, notes, this.noteFacts)) this.noteGraph = { notes, graph: built.graph };
       else this.rebuildMerged();
     }, NOTES_GRAPH_QUIET_MS);
   }
@@ -310,7 +313,7 @@ export class GraphSlice<L extends SavedLayoutLike = SavedLayoutLike> {
   private rebuildMerged(): void {
     this.cancelNotesTimer();
     const notes = this.seen.notes;
-    if (this.noteGraph?.notes !== notes) this.noteGraph = { notes, graph: buildNoteGraph(notes) };
+    if (this.noteGraph?.notes !== notes) this.noteGraph = { notes, graph: buildNoteGraph(notes, this.noteFacts) };
     const sourceGraph = this.deps.source.state.graph;
     const merged = sourceGraph.nodes.length === 0 && sourceGraph.edges.length === 0 ? this.noteGraph.graph : mergeGraphs(this.noteGraph.graph, sourceGraph);
     this.state = { ...this.state, merged };

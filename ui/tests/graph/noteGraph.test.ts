@@ -7,6 +7,7 @@ import {
   mergeGraphs,
   nodeOrigin,
   normaliseRelativePath,
+  NoteFacts,
   noteFromRecord,
   rootPath,
   sameNoteGraph,
@@ -174,8 +175,10 @@ describe('sameNoteGraph', () => {
     ['a note moved', edit(1, { id: 'x/b.md', path: 'x/b.md' }), false],
     ['a note added', [...before, note('c.md')], false],
   ])('%s: %s', (_name, after, same) => {
-    expect(sameNoteGraph(before, after)).toBe(same);
-    // Whenever it says so, the graph built from the later list is the same graph.
-    if (same) expect(buildNoteGraph(after)).toEqual(buildNoteGraph(before));
+    const facts = new NoteFacts();
+    expect(sameNoteGraph(before, after, facts)).toBe(same);
+    // Whenever it says so, the graph built from the later list is the same graph, read afresh or
+    // from what the earlier reading kept.
+    if (same) expect(buildNoteGraph(after, facts)).toEqual(buildNoteGraph(before));
   });
 });
