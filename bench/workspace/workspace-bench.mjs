@@ -7,6 +7,7 @@
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import { generatedFolderCount, writeGeneratedVault } from '../lib/generatedVault.mjs';
 
 const build = path.resolve(process.argv[2] ?? 'build');
 process.env.VELLORAN_APP ??= path.join(build, 'velloran');
@@ -15,24 +16,8 @@ const { AppSession } = await import('../../e2e/lib/webdriver.mjs');
 const { HeadlessClient } = await import('../../e2e/lib/headless.mjs');
 
 const NOTES = 20000;
-const TOPICS = ['design', 'research', 'meetings', 'journal', 'projects', 'reading', 'ops', 'people'];
 const RUNS = 5;
 const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
-
-/** Notes in two levels of folders, each about 1.5 KB with links and tags. */
-function makeVault() {
-  const vault = fs.mkdtempSync(path.join(os.tmpdir(), 'velloran-workspace-bench-'));
-  let state = 11;
-  const next = (n) => ((state = (state * 48271) % 2147483647) % n);
-  for (let i = 0; i < NOTES; i += 1) {
-    const folder = path.join(vault, TOPICS[i % TOPICS.length], `batch ${Math.floor(i / 400)}`);
-    fs.mkdirSync(folder, { recursive: true });
-    const lines = [`# Entry ${i}`, '', `Related: [[Entry ${next(NOTES)}]], [[Entry ${next(NOTES)}]] #${TOPICS[next(TOPICS.length)]}`, ''];
-    while (lines.join('\n').length < 1500) lines.push(`- point ${next(1000)} about ${TOPICS[next(TOPICS.length)]} and the plan`);
-    fs.writeFileSync(path.join(folder, `Entry ${i}.md`), `${lines.join('\n')}\n`);
-  }
-  return vault;
-}
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const ms = (value) => `${value.toFixed(1)} ms`;
@@ -65,7 +50,7 @@ function measures(session, name) {
   return session.execute(`return performance.getEntriesByName(arguments[0]).map((e) => [e.startTime, e.duration]);`, [`velloran:${name}`]);
 }
 
-const vault = makeVault();
+const vault = writeGeneratedVault(NOTES, 'velloran-workspace-bench-');
 const dataHome = fs.mkdtempSync(path.join(os.tmpdir(), 'velloran-workspace-bench-data-'));
 fs.mkdirSync(path.join(dataHome, 'com.harlo.velloran'), { recursive: true });
 fs.writeFileSync(path.join(dataHome, 'com.harlo.velloran', 'state.json'), JSON.stringify({ vaultPath: vault, theme: null }, null, 2));
@@ -101,7 +86,7 @@ try {
   }
   const refresh = median(refreshes);
 
-  console.log(`vault: ${NOTES.toLocaleString('en')} notes in ${TOPICS.length * Math.ceil(NOTES / 400 / TOPICS.length)} folders`);
+  console.log(`vault: ${NOTES.toLocaleString('en')} notes in ${generatedFolderCount(NOTES)} folders`);
   console.log(`list_notes through velloran-headless:       ${ms(headlessList)} median of ${RUNS}`);
   console.log(`list_notes through the app's bridge:        ${ms(bridgeList)}`);
   console.log(`launch to first note shown (wall clock):    ${ms(firstNoteWall)} (WebDriver and app start included)`);
