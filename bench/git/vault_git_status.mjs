@@ -1,6 +1,8 @@
 // vault_git_status through velloran-headless against a lone
 // `git status --porcelain=v1` in the same repository: what the extra git
-// processes of a status reading cost. The repository has 20,000 files in 200
+// processes of a status reading cost. The command is timed in a running core,
+// as the app calls it; a runner started for each request (its own start-up
+// included) is shown beside it. The repository has 20,000 files in 200
 // folders, an upstream on a local bare remote, and 100 modified files.
 //
 //   node bench/git/vault_git_status.mjs [build folder]
@@ -9,6 +11,7 @@ import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import { HeadlessClient } from '../../e2e/lib/headless.mjs';
 
 const build = path.resolve(process.argv[2] ?? 'build');
 const headless = path.join(build, 'velloran-headless');
@@ -67,32 +70,49 @@ function timed(run) {
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
-function vaultStatus(vault) {
+function checked(answer) {
+  if (!answer.ok || answer.result.changedCount !== CHANGES) throw new Error(`unexpected answer: ${JSON.stringify(answer)}`);
+  return answer.result;
+}
+
+/** One request to a runner started for it. */
+function oneShotStatus(vault) {
   const request = JSON.stringify({ id: 1, command: 'vault_git_status', args: { vault } }) + '\n';
   const run = spawnSync(headless, [], { input: request, env, encoding: 'utf8', maxBuffer: 1 << 26 });
   if (run.status !== 0) throw new Error(`velloran-headless exited with ${run.status}`);
-  const answer = JSON.parse(run.stdout.trim().split('\n').pop());
-  if (!answer.ok || answer.result.changedCount !== CHANGES) throw new Error(`unexpected answer: ${run.stdout}`);
-  return answer.result;
+  return checked(JSON.parse(run.stdout.trim().split('\n').pop()));
+}
+
+async function timedAsync(run) {
+  const start = process.hrtime.bigint();
+  const result = await run();
+  return { ms: Number(process.hrtime.bigint() - start) / 1e6, result };
 }
 
 const started = timed(makeRepository);
 const vault = started.result;
 console.log(`repository: ${FILES} files, ${CHANGES} changes (made in ${(started.ms / 1000).toFixed(1)} s)`);
 
-git(vault, 'status', '--porcelain=v1'); // warm the index and the page cache for both
-vaultStatus(vault);
+const core = new HeadlessClient({ binary: headless, env });
+git(vault, 'status', '--porcelain=v1'); // warm the index and the page cache for all
+checked(await core.request('vault_git_status', { vault }));
+oneShotStatus(vault);
 const statusTimes = [];
+const oneShotTimes = [];
 const porcelainTimes = [];
 for (let i = 0; i < RUNS; i++) {
-  statusTimes.push(timed(() => vaultStatus(vault)).ms);
+  statusTimes.push((await timedAsync(async () => checked(await core.request('vault_git_status', { vault })))).ms);
+  oneShotTimes.push(timed(() => oneShotStatus(vault)).ms);
   porcelainTimes.push(timed(() => git(vault, 'status', '--porcelain=v1')).ms);
 }
+await core.close();
 
 const status = median(statusTimes);
+const oneShot = median(oneShotTimes);
 const porcelain = median(porcelainTimes);
-console.log(`vault_git_status via velloran-headless: ${status.toFixed(1)} ms (median of ${RUNS})`);
-console.log(`git status --porcelain=v1 alone:        ${porcelain.toFixed(1)} ms (median of ${RUNS})`);
+console.log(`vault_git_status in a running core:      ${status.toFixed(1)} ms (median of ${RUNS})`);
+console.log(`  a runner started per request:          ${oneShot.toFixed(1)} ms (${(oneShot / porcelain).toFixed(2)}x, start-up included)`);
+console.log(`git status --porcelain=v1 alone:         ${porcelain.toFixed(1)} ms (median of ${RUNS})`);
 console.log(`ratio: ${(status / porcelain).toFixed(2)}`);
 
 fs.rmSync(scratch, { recursive: true, force: true });
