@@ -1,6 +1,6 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { buildNoteGraph, computeGraphView, type KnowledgeGraph } from '../../src/graph';
-import { GraphQueryClient, type GraphWorkerHandle } from '../../src/workers/graphQueryClient';
+import { GraphQueryClient, type GraphQueryClientOptions, type GraphWorkerHandle } from '../../src/workers/graphQueryClient';
 import { createGraphQueryHandler, type GraphQueryRequest } from '../../src/workers/graphQueryProtocol';
 import { GLOBAL, note } from './fixtures';
 import { bundleWorkerEntry, InProcessWorker, threadWorker } from './workerTransports';
@@ -18,6 +18,32 @@ function inProcessClient() {
     canStartWorkers: () => true,
   });
   return { client, workers };
+}
+
+/** A client over in-process workers that records each message posted to them. */
+function recordingClient(options: Pick<GraphQueryClientOptions, 'pause' | 'partSize'> = {}) {
+  const posted: string[] = [];
+  const workers: InProcessWorker[] = [];
+  const client = new GraphQueryClient({
+    startWorker: () => {
+      const worker = new InProcessWorker();
+      const post = worker.postMessage.bind(worker);
+      worker.postMessage = (message: GraphQueryRequest) => {
+        posted.push(describeMessage(message));
+        post(message);
+      };
+      return workers[workers.push(worker) - 1];
+    },
+    canStartWorkers: () => true,
+    ...options,
+  });
+  return { client, posted, workers };
+}
+
+function describeMessage(message: GraphQueryRequest): string {
+  if (message.type === 'setGraph') return `set ${message.graph.nodes?.length}`;
+  if (message.type === 'graphPart') return `part ${message.first ? 'first ' : ''}${message.nodes.length}+${message.edges.length}`;
+  return message.type;
 }
 
 describe('graph query handler', () => {
@@ -47,22 +73,8 @@ describe('a graph sent in parts', () => {
 
   /** A client whose parts hold `size` items, recording what it posts and when it pauses. */
   function partedClient(size: number) {
-    const posted: string[] = [];
-    const client = new GraphQueryClient({
-      startWorker: () => {
-        const worker = new InProcessWorker();
-        const post = worker.postMessage.bind(worker);
-        worker.postMessage = (message: GraphQueryRequest) => {
-          posted.push(message.type === 'graphPart' ? `part ${message.first ? 'first ' : ''}${message.nodes.length}+${message.edges.length}` : message.type);
-          post(message);
-        };
-        return worker;
-      },
-      canStartWorkers: () => true,
-      pause: async () => void posted.push('pause'),
-      partSize: size,
-    });
-    return { client, posted };
+    const recorded = recordingClient({ partSize: size, pause: async () => void recorded.posted.push('pause') });
+    return recorded;
   }
 
   it('stores the whole graph once committed, the page free between parts', async () => {
@@ -156,20 +168,7 @@ describe('GraphQueryClient with the query service in process', () => {
   });
 
   it('copies a graph into the worker only when the worker does not hold it already', async () => {
-    const posted: string[] = [];
-    const workers: InProcessWorker[] = [];
-    const client = new GraphQueryClient({
-      startWorker: () => {
-        const worker = new InProcessWorker();
-        const post = worker.postMessage.bind(worker);
-        worker.postMessage = (message: GraphQueryRequest) => {
-          posted.push(message.type === 'setGraph' ? `set ${message.graph.nodes?.length}` : message.type);
-          post(message);
-        };
-        return workers[workers.push(worker) - 1];
-      },
-      canStartWorkers: () => true,
-    });
+    const { client, posted, workers } = recordingClient();
     const other = buildNoteGraph([note('z.md')]);
     for (const graph of [notes, notes, other, notes]) {
       await client.setGraph(graph);
