@@ -200,11 +200,18 @@ test('on a large graph a path select lists every drawn node once the user is in 
 test('clicking a note node on the canvas makes it active; fit brings a panned-away graph back; labels toggle', async () => {
   const { page, errors, close } = await openPanel();
   await page.click('button[aria-label="Global graph"]');
-  await waitForStillCanvas(page);
-  const plan = await findNode(page, 'Product Plan');
-  assert.ok(plan, 'the Product Plan node is drawn');
-  await page.mouse.click(plan.x, plan.y);
-  await page.waitForFunction(() => document.querySelector('.topbar h1')?.textContent === 'Product Plan');
+  // The node is looked for again if the layout moved it between the hover and the click.
+  let opened = false;
+  for (let attempt = 0; attempt < 4 && !opened; attempt += 1) {
+    await waitForStillCanvas(page);
+    const plan = await findNode(page, 'Product Plan');
+    assert.ok(plan, 'the Product Plan node is drawn');
+    await page.mouse.click(plan.x, plan.y);
+    opened = await page
+      .waitForFunction(() => document.querySelector('.topbar h1')?.textContent === 'Product Plan', null, { timeout: 8_000 })
+      .then(() => true, () => false);
+  }
+  assert.ok(opened, 'clicking the Product Plan node makes it the active note');
   assert.equal(await page.textContent('.graphInspected h3'), 'Product Plan');
   assert.equal(await page.inputValue('.pathFinder label:has(span:text-is("From")) select'), 'note:product-plan');
 
