@@ -29,16 +29,20 @@ export interface NoteTreeProps {
 /** The sidebar's notes and folders; every operation it starts is the store's. */
 export function NoteTree({ toolbarExtra, footer }: NoteTreeProps) {
   const store = useStore();
-  const notes = useWorkspace((state) => state.notes);
+  const [model] = useState(() => {
+    const { notes, folders, searchText } = store.getState();
+    return new NoteTreeModel(folderPaths(buildNoteTree(filterNotes(notes, searchText), folders, INITIAL_SORT)));
+  });
+  const view = useSyncExternalStore(model.subscribe, model.getState);
+  const withTimes = view.sort.key === 'updated';
+  const notes = useTreeNotes(store, withTimes);
   const folders = useWorkspace((state) => state.folders);
   const searchText = useWorkspace((state) => state.searchText);
   const activeNoteId = useWorkspace((state) => state.activeNoteId);
   const collapseAllRequest = useWorkspace((state) => state.collapseAllRequest);
   const folderToReveal = useWorkspace((state) => state.folderToReveal);
   const filtered = useMemo(() => filterNotes(notes, searchText), [notes, searchText]);
-  const [model] = useState(() => new NoteTreeModel(folderPaths(buildNoteTree(filtered, folders, INITIAL_SORT))));
-  const view = useSyncExternalStore(model.subscribe, model.getState);
-  const shown = useSameShape(filtered, view.sort.key === 'updated');
+  const shown = useSameShape(filtered, withTimes);
   const tree = useMemo(() => buildNoteTree(shown, folders, view.sort), [shown, folders, view.sort]);
   const shownCollapsed = useMemo(
     () => collapsedDuringSearch(view.collapsed, filtered, searchText),
@@ -156,23 +160,40 @@ export function NoteTree({ toolbarExtra, footer }: NoteTreeProps) {
   );
 }
 
+/** True when both lists hold the same notes by id, path and title (and time, when asked) in the same order. */
+function sameShape(before: readonly Note[], after: readonly Note[], withTimes: boolean): boolean {
+  return (
+    before.length === after.length &&
+    after.every((note, index) => {
+      const old = before[index];
+      return (
+        old === note ||
+        (old.id === note.id && old.path === note.path && old.title === note.title && (!withTimes || old.updatedAt === note.updatedAt))
+      );
+    })
+  );
+}
+
 /**
- * The previous list while the notes keep their ids, paths and titles (and times, when the
- * tree is ordered by time): typing changes a note's text, which the tree does not show, so
- * the tree is not rebuilt for every key in a large vault.
+ * The workspace's notes as the tree needs them: the previous list while the notes keep their
+ * shape and no search reads their text. A key typed into a note changes only its text, which
+ * the tree does not show, so the tree (and its toolbar) does not even render again for it.
  */
+function useTreeNotes(store: WorkspaceStore, withTimes: boolean): readonly Note[] {
+  const last = useRef<readonly Note[] | null>(null);
+  return useSyncExternalStore(store.subscribe, () => {
+    const { notes, searchText } = store.getState();
+    const previous = last.current;
+    if (previous && searchText.trim() === '' && sameShape(previous, notes, withTimes)) return previous;
+    last.current = notes;
+    return notes;
+  });
+}
+
+/** The previous list while the shown notes keep their shape (a search hit whose text changed). */
 function useSameShape(notes: readonly Note[], withTimes: boolean): readonly Note[] {
   const previous = useRef(notes);
-  const same =
-    previous.current.length === notes.length &&
-    notes.every((note, index) => {
-      const before = previous.current[index];
-      return (
-        before === note ||
-        (before.id === note.id && before.path === note.path && before.title === note.title && (!withTimes || before.updatedAt === note.updatedAt))
-      );
-    });
-  if (!same) previous.current = notes;
+  if (!sameShape(previous.current, notes, withTimes)) previous.current = notes;
   return previous.current;
 }
 

@@ -25,6 +25,18 @@ function isNote(value: unknown): value is Note {
   return ['id', 'title', 'path', 'content', 'updatedAt'].every((key) => typeof note[key] === 'string');
 }
 
+// Notes are replaced, never changed in place, so a note object's JSON stays right while it lives.
+const jsonByNote = new WeakMap<Note, string>();
+
+function noteJson(note: Note): string {
+  let json = jsonByNote.get(note);
+  if (json === undefined) {
+    json = JSON.stringify(note);
+    jsonByNote.set(note, json);
+  }
+  return json;
+}
+
 export class WorkspaceStorage {
   constructor(
     private readonly store: KeyValueStore | null,
@@ -43,8 +55,13 @@ export class WorkspaceStorage {
     }
   }
 
+  /**
+   * Stores the notes as one JSON array. Each note's JSON is kept while the note object is the
+   * same, so a pause in typing re-encodes the one note typed into and joins the others' texts
+   * as they were, instead of encoding the whole vault again.
+   */
   writeNotes(notes: readonly Note[]): void {
-    this.write(STORAGE_KEYS.notes, () => JSON.stringify(notes));
+    this.write(STORAGE_KEYS.notes, () => `[${notes.map(noteJson).join(',')}]`);
   }
 
   readActiveNote(): string {

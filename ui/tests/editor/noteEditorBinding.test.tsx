@@ -5,6 +5,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { Note } from '../../src/graph';
 import { EditorSession, NoteEditorPanel, NoteTopBar, type EditorMode, type EditorWorkspace } from '../../src/workspace/editor';
 import { NoteInspectorPanels } from '../../src/workspace/inspector';
+import { SETTLE_QUIET_MS } from '../../src/workspace/useSettledValue';
 import { click, render } from './render';
 
 const note = (title: string, content: string): Note => ({ id: title, title, path: `${title}.md`, content, updatedAt: '' });
@@ -58,15 +59,35 @@ function mount() {
 }
 
 describe('editor bound to the workspace', () => {
-  it('types into the active note and shows its inspector panels', () => {
-    const { workspace, find } = mount();
-    const view = EditorView.findFromDOM(find('.cm-editor')!)!;
-    act(() => {
-      view.dispatch({ changes: { from: view.state.doc.length, insert: '#idea' }, userEvent: 'input.type' });
-    });
-    expect(workspace.activeNote()?.content).toMatch(/#idea$/);
-    expect(find('.tag')?.textContent).toBe('#idea');
-    expect([...document.querySelectorAll('.pill')].map((pill) => pill.textContent)).toEqual(['Plan', 'Plan', 'Missing · ?']);
+  it('types into the active note and shows its inspector panels once the typing pauses', () => {
+    vi.useFakeTimers();
+    try {
+      const { workspace, find } = mount();
+      const view = EditorView.findFromDOM(find('.cm-editor')!)!;
+      act(() => {
+        view.dispatch({ changes: { from: view.state.doc.length, insert: '#idea' }, userEvent: 'input.type' });
+      });
+      expect(workspace.activeNote()?.content).toMatch(/#idea$/);
+      expect(find('.tag')).toBeNull();
+      act(() => void vi.advanceTimersByTime(SETTLE_QUIET_MS - 1));
+      act(() => {
+        view.dispatch({ changes: { from: view.state.doc.length, insert: ' #more' }, userEvent: 'input.type' });
+      });
+      act(() => void vi.advanceTimersByTime(SETTLE_QUIET_MS - 1));
+      expect(find('.tag')).toBeNull();
+      act(() => void vi.advanceTimersByTime(1));
+      expect([...document.querySelectorAll('.tag')].map((tag) => tag.textContent)).toEqual(['#idea', '#more']);
+      expect([...document.querySelectorAll('.pill')].map((pill) => pill.textContent)).toEqual(['Plan', 'Plan', 'Missing · ?']);
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+
+  it("shows another note's panels as soon as it is chosen", () => {
+    const { workspace } = mount();
+    workspace.selectNote('Plan');
+    expect([...document.querySelectorAll('.outlineRow')].map((row) => row.textContent)).toEqual(['Plan', 'Steps']);
+    expect([...document.querySelectorAll('.pill')].map((pill) => pill.textContent)).toEqual(['Home', 'Home']);
   });
 
   it('opens a wikilink target from the preview and ignores an unresolved one', () => {

@@ -1,3 +1,4 @@
+import { memo } from 'react';
 import {
   Bold,
   Code,
@@ -33,8 +34,8 @@ export interface MarkdownToolbarProps {
   onFormat: (format: MarkdownFormat) => void;
 }
 
-/** One button per Markdown format, in toolbar order. */
-export function MarkdownToolbar({ onFormat }: MarkdownToolbarProps) {
+/** One button per Markdown format, in toolbar order; drawn again only when `onFormat` changes, not per key. */
+export const MarkdownToolbar = memo(function MarkdownToolbar({ onFormat }: MarkdownToolbarProps) {
   return (
     <div className="markdownToolbar" role="toolbar" aria-label="Markdown formatting tools">
       {MARKDOWN_FORMATS.map(({ id, label }) => {
@@ -47,4 +48,4 @@ export function MarkdownToolbar({ onFormat }: MarkdownToolbarProps) {
       })}
     </div>
   );
-}
+});

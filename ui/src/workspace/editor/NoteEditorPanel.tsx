@@ -6,6 +6,7 @@ import { unreadableNotice } from '../unreadableNotes';
 import { EditorPanel } from './EditorPanel';
 import type { EditorSession } from './EditorSession';
 import { openLinkedNote, useEditorWorkspace, type EditorWorkspace } from './editorWorkspace';
+import type { MarkdownFormat } from './formats';
 import type { EditorMode } from './outlineNavigation';
 
 export interface NoteEditorPanelProps {
@@ -33,6 +34,7 @@ export function NoteEditorPanel({ workspace, session, suppressPastePrompt = fals
   useLayoutEffect(() => session.noteShown(noteId), [session, noteId]);
   const changeContent = useCallback((text: string) => workspace.replaceActiveContent(text), [workspace]);
   const openNote = useCallback((target: string) => openLinkedNote(workspace, target), [workspace]);
+  const applyFormat = useCallback((format: MarkdownFormat) => session.applyFormat(format), [session]);
   const unreadable = noteId ? state.unreadable?.[noteId] : undefined;
   const vault = usePreviewVault(workspace, note?.path ?? '', state.notes, state.prefs.editorMode === 'preview');
   const { markdownExtensions } = slots;
@@ -48,7 +50,7 @@ export function NoteEditorPanel({ workspace, session, suppressPastePrompt = fals
       toolsShown={toolsShown}
       onChangeContent={changeContent}
       onOpenNote={openNote}
-      onFormat={(format) => session.applyFormat(format)}
+      onFormat={applyFormat}
       editorRef={session.attachMarkdownEditor}
       previewRef={session.attachPreview}
       suppressPastePrompt={suppressPastePrompt}

@@ -1,6 +1,6 @@
 import { useSyncExternalStore } from 'react';
 import type { EditorSession } from './EditorSession';
-import { useEditorWorkspace, type EditorWorkspace } from './editorWorkspace';
+import { useWorkspaceValues, type EditorWorkspace } from './editorWorkspace';
 import type { EditorMode } from './outlineNavigation';
 import { TopBar } from './TopBar';
 
@@ -11,7 +11,8 @@ export interface NoteTopBarProps {
 
 /** The top bar bound to the workspace's active note and the editor session. */
 export function NoteTopBar({ workspace, session }: NoteTopBarProps) {
-  const state = useEditorWorkspace(workspace);
+  // The title and path only: the top bar does not render again for a key typed into the note.
+  const shown = useWorkspaceValues(workspace, readTopBar);
   const { kind, toolsShown } = useSyncExternalStore(session.subscribe, session.getState);
   const chooseMode = (mode: EditorMode) => {
     session.modeChosen(mode);
@@ -24,8 +25,8 @@ export function NoteTopBar({ workspace, session }: NoteTopBarProps) {
   };
   return (
     <TopBar
-      note={workspace.activeNote()}
-      renaming={state.renaming}
+      note={shown.hasNote ? shown : null}
+      renaming={shown.renaming}
       onStartRename={() => workspace.startRename()}
       onCommitRename={(text) => void workspace.notesOps.commitRename(text)}
       onCancelRename={() => workspace.notesOps.cancelRename()}
@@ -34,8 +35,14 @@ export function NoteTopBar({ workspace, session }: NoteTopBarProps) {
       onToggleCodeEditor={toggleCodeEditor}
       toolsShown={toolsShown}
       onToggleTools={() => session.toggleTools()}
-      mode={state.prefs.editorMode}
+      mode={shown.mode}
       onChooseMode={chooseMode}
     />
   );
+}
+
+function readTopBar(workspace: EditorWorkspace) {
+  const note = workspace.activeNote();
+  const { renaming, prefs } = workspace.getState();
+  return { hasNote: note !== null, path: note?.path ?? '', title: note?.title ?? '', renaming, mode: prefs.editorMode };
 }

@@ -10,7 +10,8 @@ import { NoteEditorPanel } from './NoteEditorPanel';
 import type { EditorMode } from './outlineNavigation';
 
 export interface WorkspaceEditorPanelProps {
-  workspace: EditorWorkspace & { getState(): EditorWorkspaceState & { theme: string } };
+  // The themed getState comes first, so that a call to it is typed with the theme.
+  workspace: { getState(): EditorWorkspaceState & { theme: string } } & EditorWorkspace;
   session: EditorSession;
   pasteFlag: PastePromptFlag;
   /** The yes/no question a paste of plain text asks. */
@@ -22,7 +23,8 @@ export interface WorkspaceEditorPanelProps {
 /** The note editor panel with the paste prompt, the plain-text banner and the code editor. */
 export function WorkspaceEditorPanel({ workspace, session, pasteFlag, confirm, extraExtensions }: WorkspaceEditorPanelProps) {
   const suppressPastePrompt = useSyncExternalStore(pasteFlag.subscribe, pasteFlag.isSuppressed);
-  const theme = codeEditorTheme(useSyncExternalStore(workspace.subscribe, workspace.getState).theme);
+  // The theme alone: this panel is not rendered again for a key typed into the note.
+  const theme = codeEditorTheme(useSyncExternalStore(workspace.subscribe, () => workspace.getState().theme));
   const markdownExtensions = useMemo(
     () => [pasteHandler({ isSuppressed: pasteFlag.isSuppressed, confirm }), extraExtensions ?? []],
     [pasteFlag, confirm, extraExtensions],

@@ -1,4 +1,4 @@
-import { useSyncExternalStore } from 'react';
+import { useRef, useSyncExternalStore } from 'react';
 import { buildTitleIndex, resolveWikilink, type Note } from '../../graph';
 import type { EditorMode } from './outlineNavigation';
 
@@ -37,6 +37,27 @@ export interface EditorWorkspace {
 /** The workspace state, re-read whenever the workspace changes. */
 export function useEditorWorkspace(workspace: EditorWorkspace): EditorWorkspaceState {
   return useSyncExternalStore(workspace.subscribe, workspace.getState);
+}
+
+/** True when both objects hold the same values under the same keys (compared with Object.is). */
+export function shallowEqual<T extends object>(a: T, b: T): boolean {
+  const keys = Object.keys(a) as (keyof T)[];
+  return keys.length === Object.keys(b).length && keys.every((key) => Object.is(a[key], b[key]));
+}
+
+/**
+ * A few values read from the workspace, as one object; the component renders again only when
+ * one of them changed. Parts of the window that show no note text (the top bar) use it so that
+ * a key typed into a note does not render them again.
+ */
+export function useWorkspaceValues<T extends object>(workspace: EditorWorkspace, read: (workspace: EditorWorkspace) => T): T {
+  const last = useRef<T | null>(null);
+  return useSyncExternalStore(workspace.subscribe, () => {
+    const next = read(workspace);
+    if (last.current && shallowEqual(last.current, next)) return last.current;
+    last.current = next;
+    return next;
+  });
 }
 
 /** Follows a wikilink target through the workspace; else makes the note it names active. */

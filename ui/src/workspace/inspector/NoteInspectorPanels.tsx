@@ -1,7 +1,8 @@
-import { useMemo } from 'react';
+import { useCallback, useMemo } from 'react';
 import type { OutlineEntry } from '../../graph';
 import type { EditorSession } from '../editor/EditorSession';
 import { useEditorWorkspace, type EditorWorkspace } from '../editor/editorWorkspace';
+import { useSettledValue } from '../useSettledValue';
 import { BacklinksPanel } from './BacklinksPanel';
 import { inspectorData } from './inspectorData';
 import { OutgoingPanel } from './OutgoingPanel';
@@ -13,19 +14,33 @@ export interface NoteInspectorPanelsProps {
   session: EditorSession;
 }
 
-/** The Outline, Backlinks, Outgoing and Tags panels of the active note. */
+/**
+ * The Outline, Backlinks, Outgoing and Tags panels of the active note. They follow the notes
+ * once typing pauses (at once for another note or a new title): reading a long note's headings,
+ * links and tags, and every note's links to it, on each key would hold up the key's frame.
+ */
 export function NoteInspectorPanels({ workspace, session }: NoteInspectorPanelsProps) {
   const state = useEditorWorkspace(workspace);
   const active = workspace.activeNote();
-  const data = useMemo(() => inspectorData(state.notes, active), [state.notes, active]);
-  const chooseEntry = (entry: OutlineEntry) =>
-    session.navigateOutline(entry, { mode: state.prefs.editorMode, setMode: (mode) => workspace.setEditorMode(mode) });
-  return (
-    <>
-      <OutlinePanel entries={data.outline} onChoose={chooseEntry} />
-      <BacklinksPanel backlinks={data.backlinks} onSelect={(id) => workspace.selectNote(id)} />
-      <OutgoingPanel links={data.outgoing} />
-      <TagsPanel tags={data.tags} />
-    </>
+  const shown = useMemo(() => ({ notes: state.notes, active }), [state.notes, active]);
+  const settled = useSettledValue(shown, active && `${active.id}\n${active.title}`);
+  const data = useMemo(() => inspectorData(settled.notes, settled.active), [settled]);
+  const chooseEntry = useCallback(
+    (entry: OutlineEntry) =>
+      session.navigateOutline(entry, { mode: workspace.getState().prefs.editorMode, setMode: (mode) => workspace.setEditorMode(mode) }),
+    [session, workspace],
+  );
+  const selectNote = useCallback((id: string) => workspace.selectNote(id), [workspace]);
+  // The panels render again only when what they show changed, not on every key.
+  return useMemo(
+    () => (
+      <>
+        <OutlinePanel entries={data.outline} onChoose={chooseEntry} />
+        <BacklinksPanel backlinks={data.backlinks} onSelect={selectNote} />
+        <OutgoingPanel links={data.outgoing} />
+        <TagsPanel tags={data.tags} />
+      </>
+    ),
+    [data, chooseEntry, selectNote],
   );
 }

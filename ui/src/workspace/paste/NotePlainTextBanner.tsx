@@ -3,6 +3,7 @@ import { useEditorWorkspace, type EditorWorkspace } from '../editor/editorWorksp
 import type { EditorMode } from '../editor/outlineNavigation';
 import { formatPlainTextAsMarkdown, looksLikePlainText } from './plainText';
 import type { PastePromptFlag } from './PastePromptFlag';
+import { useSettledValue } from '../useSettledValue';
 import { PlainTextBanner } from './PlainTextBanner';
 
 export interface NotePlainTextBannerProps {
@@ -11,11 +12,16 @@ export interface NotePlainTextBannerProps {
   mode: EditorMode;
 }
 
-/** The plain-text banner for the active note, shown while the note looks like plain text. */
+/**
+ * The plain-text banner for the active note, shown while the note looks like plain text. The
+ * test reads the whole note, so while typing it runs again once the typing pauses.
+ */
 export function NotePlainTextBanner({ workspace, pasteFlag, mode }: NotePlainTextBannerProps) {
   useEditorWorkspace(workspace);
-  const content = workspace.activeNote()?.content ?? '';
-  const plain = useMemo(() => looksLikePlainText(content), [content]);
+  const note = workspace.activeNote();
+  const content = note?.content ?? '';
+  const settled = useSettledValue(content, note?.id);
+  const plain = useMemo(() => looksLikePlainText(settled), [settled]);
   if (!plain) return null;
   const autoFormat = () => {
     const formatted = formatPlainTextAsMarkdown(content);
