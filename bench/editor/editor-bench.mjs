@@ -9,6 +9,9 @@
 //   With --vault N, the whole app has N more notes open beside the long one (links and tags
 //   among them), so that what the workspace does per key with a large vault shows; it is then
 //   timed a second time without the browser-mode notes cache, which the desktop app never writes.
+// The floor is measured in the same run: the same keys typed into a bare text area on an empty
+// page (the browser's own key-to-paint), and that page's frame interval; the rows are given as
+// ratios to the bare text area.
 // Usage: node bench/editor/editor-bench.mjs [--keys 200] [--runs 15] [--vault 0]
 //   $VELLORAN_UI_DIST (else build/ui-dist): the built UI for the whole-app figure.
 import fs from 'node:fs';
@@ -19,7 +22,7 @@ import { launchChromium, openUiWithNotes, serveFolder, uiDist } from '../../e2e/
 import { parseOptions } from '../lib/options.mjs';
 import { median, quantile } from '../lib/statistics.mjs';
 import { longNote } from './longNote.mjs';
-import { typeTimed } from './keyLatency.mjs';
+import { frameInterval, typeTimed } from './keyLatency.mjs';
 import { makeNotes } from '../keyboard/benchVault.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -65,6 +68,20 @@ async function benchPage(browser, folder) {
   }
 }
 
+/** The floor: keys typed into a bare text area on an empty page, and that page's frame interval. */
+async function emptyPage(browser) {
+  const page = await browser.newPage({ viewport: { width: 1400, height: 900 } });
+  try {
+    await page.setContent('<textarea style="width:600px;height:400px"></textarea>');
+    await page.focus('textarea');
+    const frame = await frameInterval(page);
+    const keys = await typeKeys(page, options.keys);
+    return { frame, keys };
+  } finally {
+    await page.close();
+  }
+}
+
 /** Stands in for the desktop app, which keeps notes in the vault only: the page's notes cache
  *  (browser mode rewrites every note into web storage when the typing pauses) is not written. */
 function dropNotesCache() {
@@ -97,17 +114,26 @@ const ms = (value) => `${value.toFixed(2)} ms`;
 const pageDir = await buildBenchPage();
 const browser = await launchChromium();
 try {
+  const floor = await emptyPage(browser);
   const bench = await benchPage(browser, pageDir);
   const app = await appTyping(browser, { notesCache: true });
   const appNoCache = app && options.vault > 0 ? await appTyping(browser, { notesCache: false }) : null;
   const { first, rows, characters } = bench.preview;
   const vault = options.vault > 0 ? `; the whole app with ${options.vault.toLocaleString('en-US')} more notes open` : '';
   console.log(`note: 5,000 lines, ${characters.toLocaleString('en-US')} characters; ${options.runs} preview runs, ${options.keys} keys${vault}`);
-  console.log('\nkeystroke to paint            p50          p95');
-  console.log(`  editor alone         ${ms(quantile(bench.keys, 0.5)).padStart(12)} ${ms(quantile(bench.keys, 0.95)).padStart(12)}`);
-  if (app) console.log(`  whole app            ${ms(quantile(app, 0.5)).padStart(12)} ${ms(quantile(app, 0.95)).padStart(12)}`);
-  if (appNoCache) console.log(`  whole app, notes not cached in web storage (as the desktop app) ${ms(quantile(appNoCache, 0.5))} ${ms(quantile(appNoCache, 0.95))}`);
-  else console.log('  whole app            (the built UI has no workspace editor yet)');
+  const floorP95 = quantile(floor.keys, 0.95);
+  const row = (label, keys) =>
+    console.log(
+      `  ${label.padEnd(28)} ${ms(quantile(keys, 0.5)).padStart(12)} ${ms(quantile(keys, 0.95)).padStart(12)} ${(quantile(keys, 0.95) / floorP95).toFixed(2).padStart(8)}`,
+    );
+  console.log(`\nempty page: frame interval ${ms(floor.frame)} (median of 120 frames)`);
+  console.log('\nkeystroke to paint                    p50          p95  p95 / bare text area');
+  row('bare text area (floor)', floor.keys);
+  row('editor alone', bench.keys);
+  if (app) row('whole app', app);
+  else console.log('  whole app                    (the built UI has no workspace editor yet)');
+  if (appNoCache) row('whole app, no notes cache', appNoCache);
+  if (appNoCache) console.log("  (no notes cache: browser mode's web-storage copy of the notes, which the desktop app never writes, is not written)");
   console.log(`\npreview render: first ${ms(first)} (nothing highlighted yet); then per key typed (median):`);
   console.log(`  convert + highlight  ${ms(median(rows.convert)).padStart(12)}`);
   console.log(`  sanitise             ${ms(median(rows.sanitise)).padStart(12)}`);

@@ -31,3 +31,23 @@ export async function typeTimed(page, text) {
   }
   return page.evaluate(() => [...window.__keyLatencies]);
 }
+
+/** The page's frame interval in ms: the median time between `frames` animation frames in a row. */
+export function frameInterval(page, frames = 120) {
+  return page.evaluate(
+    (count) =>
+      new Promise((resolve) => {
+        const times = [];
+        const step = (time) => {
+          times.push(time);
+          if (times.length <= count) requestAnimationFrame(step);
+          else {
+            const gaps = times.slice(1).map((t, i) => t - times[i]).sort((a, b) => a - b);
+            resolve(gaps[gaps.length >> 1]);
+          }
+        };
+        requestAnimationFrame(step);
+      }),
+    frames,
+  );
+}
