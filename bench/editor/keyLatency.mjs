@@ -2,7 +2,7 @@
 // after the next animation frame, that is once the frame the key changed has been painted.
 
 /** Installed in the page (once; a second call only empties the record). */
-function installKeyTimer() {
+export function installKeyTimer() {
   if (window.__keyLatencies) {
     window.__keyLatencies.length = 0;
     return;
