@@ -1,7 +1,19 @@
 import { useCallback, useLayoutEffect, useMemo, useRef, useState, useSyncExternalStore, type DragEvent, type MouseEvent, type ReactNode } from 'react';
 import type { Note } from '../graph';
 import { NoteRow } from './NoteRow';
-import { buildNoteTree, collapsedDuringSearch, filterNotes, folderPaths, INITIAL_SORT, noteCountText, visibleRows, type SortKey, type TreeRow } from './noteTree';
+import {
+  buildNoteTree,
+  collapsedDuringSearch,
+  filterNotes,
+  folderPaths,
+  INITIAL_SORT,
+  noteCountText,
+  searchNotes,
+  visibleRows,
+  type NoteSearch,
+  type SortKey,
+  type TreeRow,
+} from './noteTree';
 import { NoteTreeModel, type TreeMenu } from './noteTreeModel';
 import { NoteTreeToolbar } from './NoteTreeToolbar';
 import { TreeContextMenu, type TreeMenuAction } from './TreeContextMenu';
@@ -41,7 +53,8 @@ export function NoteTree({ toolbarExtra, footer }: NoteTreeProps) {
   const activeNoteId = useWorkspace((state) => state.activeNoteId);
   const collapseAllRequest = useWorkspace((state) => state.collapseAllRequest);
   const folderToReveal = useWorkspace((state) => state.folderToReveal);
-  const filtered = useMemo(() => filterNotes(notes, searchText), [notes, searchText]);
+  const search = useRef<NoteSearch | null>(null);
+  const filtered = useMemo(() => (search.current = searchNotes(search.current, notes, searchText)).found, [notes, searchText]);
   const shown = useSameShape(filtered, withTimes);
   const tree = useMemo(() => buildNoteTree(shown, folders, view.sort), [shown, folders, view.sort]);
   const shownCollapsed = useMemo(

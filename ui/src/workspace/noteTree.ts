@@ -183,14 +183,38 @@ export function noteCountText(count: number): string {
   return `${count.toLocaleString()} ${count === 1 ? 'note' : 'notes'}`;
 }
 
+function holds(note: Note, query: string): boolean {
+  return note.title.toLowerCase().includes(query) || note.path.toLowerCase().includes(query) || note.content.toLowerCase().includes(query);
+}
+
 /** Notes whose title, path or text holds the search text (any case); all for an empty search. */
 export function filterNotes(notes: readonly Note[], searchText: string): readonly Note[] {
   const query = searchText.trim().toLowerCase();
   if (query === '') return notes;
-  return notes.filter(
-    (note) =>
-      note.title.toLowerCase().includes(query) ||
-      note.path.toLowerCase().includes(query) ||
-      note.content.toLowerCase().includes(query),
-  );
+  return notes.filter((note) => holds(note, query));
+}
+
+/** One search's answer, kept so that the next list can reuse it. */
+export interface NoteSearch {
+  notes: readonly Note[];
+  searchText: string;
+  found: readonly Note[];
+}
+
+/**
+ * `filterNotes` for a list that follows `previous`: with the same search text and the same
+ * number of notes, a note object that stayed in its place keeps its answer and only the notes
+ * that changed are searched again. A key typed into a note during a search thus reads that
+ * note's text alone, not the text of every note in the vault.
+ */
+export function searchNotes(previous: NoteSearch | null, notes: readonly Note[], searchText: string): NoteSearch {
+  const query = searchText.trim().toLowerCase();
+  if (query === '') return { notes, searchText, found: notes };
+  if (!previous || previous.searchText !== searchText || previous.notes.length !== notes.length) {
+    return { notes, searchText, found: filterNotes(notes, searchText) };
+  }
+  if (previous.notes === notes) return previous;
+  const wasFound = new Set(previous.found);
+  const found = notes.filter((note, index) => (previous.notes[index] === note ? wasFound.has(note) : holds(note, query)));
+  return { notes, searchText, found };
 }

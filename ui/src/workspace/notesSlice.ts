@@ -77,10 +77,16 @@ export class NotesSlice {
     });
   }
 
-  /** Gives a note new text, stamped with the time of the change. */
+  /**
+   * Gives a note new text, stamped with the time of the change. Runs on every key: the list is
+   * copied as it is and the one note put in its place, with no call per note of a large vault.
+   */
   setContent(note: Note, content: string, time: number): void {
     const updated = { ...note, content, updatedAt: new Date(time).toISOString() };
-    this.host.write({ notes: this.state.notes.map((candidate) => (candidate === note ? updated : candidate)) });
+    const notes = this.state.notes.slice();
+    const index = notes.indexOf(note);
+    if (index >= 0) notes[index] = updated;
+    this.host.write({ notes });
   }
 
   /** Takes a note out; the first of the others becomes active. */

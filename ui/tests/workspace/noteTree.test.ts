@@ -4,9 +4,11 @@ import {
   ancestorPaths,
   collapsedDuringSearch,
   buildNoteTree,
+  filterNotes,
   folderPaths,
   nextSort,
   noteCountText,
+  searchNotes,
   sortButtonTitles,
   visibleRows,
   type TreeSort,
@@ -97,5 +99,39 @@ describe('folders during a search', () => {
     const during = visibleRows(tree, collapsedDuringSearch(collapsed, [note('a/b/match.md')], 'match'));
     expect(during.map((row) => (row.kind === 'note' ? row.fileName : row.folder.path))).toEqual(['a', 'a/b', 'match.md']);
     expect(visibleRows(tree, collapsedDuringSearch(collapsed, [], '')).length).toBe(1);
+  });
+});
+
+describe('searching notes as they change', () => {
+  const withText = (path: string, content: string): Note => ({ ...note(path), content });
+  const start = [withText('a.md', 'the fox'), withText('b.md', 'a dog'), withText('c.md', 'Fox hunt'), withText('d.md', '')];
+  const typed = (notes: Note[], path: string, content: string) => notes.map((n) => (n.path === path ? { ...n, content } : n));
+
+  it.each<[string, string, (notes: Note[]) => Note[], string?]>([
+    ['a hit typed out of the search', 'fox', (notes) => typed(notes, 'a.md', 'the fo')],
+    ['a note typed into the search', 'fox', (notes) => typed(notes, 'b.md', 'a dog and a FOX')],
+    ['a hit typed into but still a hit', 'fox', (notes) => typed(notes, 'c.md', 'Fox hunts')],
+    ['a note added', 'fox', (notes) => [withText('e.md', 'fox'), ...notes]],
+    ['the notes reordered', 'fox', (notes) => [...notes].reverse()],
+    ['another search text', 'fox', (notes) => notes, 'dog'],
+    ['the search emptied', 'fox', (notes) => typed(notes, 'd.md', 'x'), '  '],
+    ['a title that matches', 'd', (notes) => typed(notes, 'b.md', 'cat')],
+  ])('after %s, finds what a full search finds', (_, text, change, nextText = text) => {
+    const first = searchNotes(null, start, text);
+    expect(first.found).toEqual(filterNotes(start, text));
+    const next = change(start);
+    expect(searchNotes(first, next, nextText).found).toEqual(filterNotes(next, nextText));
+  });
+
+  it('keeps the answer for the same list and reads only the changed note again', () => {
+    const reads: string[] = [];
+    const watched = (n: Note) => new Proxy(n, { get: (target, key) => (key === 'content' && reads.push(target.path), Reflect.get(target, key)) });
+    const notes = start.map(watched);
+    const first = searchNotes(null, notes, 'fox');
+    expect(searchNotes(first, notes, 'fox')).toBe(first);
+    reads.length = 0;
+    const next = notes.map((n) => (n.path === 'b.md' ? watched({ ...start[1], content: 'fox' }) : n));
+    expect(searchNotes(first, next, 'fox').found.map((n) => n.path)).toEqual(['a.md', 'b.md', 'c.md']);
+    expect(reads).toEqual(['b.md']);
   });
 });
