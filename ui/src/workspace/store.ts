@@ -25,9 +25,11 @@ import { SetupWizard } from './setup/setupWizard';
 import { Updates } from './updates';
 
 export const SETTINGS_QUIET_MS = 200;
-/** Typing rewrites the web-storage notes cache once the keys pause: serialising every note on
- *  each key stalls the editor on a long note. Other changes to the list are written at once. */
-export const NOTES_CACHE_QUIET_MS = 300;
+/** Typing rewrites the web-storage notes cache once the keys pause: the cache is one value that
+ *  holds the whole vault, and storing it takes long enough in a large vault to hold up a key, so
+ *  it waits for a real pause rather than the gap between two words (leaving the page writes it at
+ *  once). Other changes to the list are written at once. */
+export const NOTES_CACHE_QUIET_MS = 1000;
 
 /** The dialogs in stacking order: a later one lies above an earlier one. */
 export const DIALOG_ORDER = ['sync', 'settings', 'setup', 'newFolder', 'graph', 'switcher', 'palette'] as const;
