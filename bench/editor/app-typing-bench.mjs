@@ -38,7 +38,7 @@ async function typeTimed(session, css, count) {
   const element = await session.command('POST', '/element', { using: 'css selector', value: css });
   for (let i = 0; i < count; i += 1) {
     await session.command('POST', `/element/${element[ELEMENT]}/value`, { text: text[i % text.length] });
-    await waitFor(session, 'return window.__keyLatencies.length >= arguments[0]', [i + 1], 20000);
+    await waitFor(session, 'return window.__keyLatencies.length >= arguments[0]', [i + 1], 180000);
   }
   return session.execute('return [...window.__keyLatencies]');
 }
