@@ -255,6 +255,20 @@ describe('drawing', () => {
       expect(sprites.sprite('#fff', '#000', 1, 1)).not.toBe(first);
     });
 
+    it('keeps the bitmap a detached surface hands over, painted before the handover', () => {
+      const bitmap = { kind: 'bitmap' } as unknown as ImageBitmap;
+      let discsAtHandover = -1;
+      class DetachedSurface extends FakeSurface {
+        transferToImageBitmap(): ImageBitmap {
+          discsAtHandover = this.discs.length;
+          return bitmap;
+        }
+      }
+      const sprites = new NodeSprites((size) => new DetachedSurface(size));
+      expect(sprites.sprite('#fff', '#000', 1, 4).image).toBe(bitmap);
+      expect(discsAtHandover).toBe(2);
+    });
+
     it('draws rings itself where no sprite surface can be made', () => {
       const drawn = draw({}, 1, 'draft', new NodeSprites(() => null));
       expect([drawn.blits.length, drawn.circles.length]).toEqual([0, 8]);
