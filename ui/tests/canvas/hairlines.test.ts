@@ -56,6 +56,8 @@ describe('HairlineMask', () => {
     m.line(-100, 2.5, 100, 2.5, 1);
     m.line(2.5, -100, 2.5, 100, 1);
     m.line(-50, -50, -10, -20, 1);
+    m.line(-40, -3, 40, -2, 1);
+    m.line(6.2, -30, 6.4, 30, 1);
     m.line(Number.NaN, 0, 3, 3, 1);
     m.line(0, 0, Number.POSITIVE_INFINITY, 3, 1);
     const covered = rows(m).flatMap((row, y) => row.flatMap((v, x) => (v > 0 ? [`${x},${y}`] : [])));

@@ -197,6 +197,27 @@ describe('drawing', () => {
     expect([drawn.labels[1].x, drawn.labels[1].y]).toEqual([b.x, b.y + b.r + 3]);
   });
 
+  it('skips nodes whose disc lies wholly outside the canvas, in exact and draft frames alike', () => {
+    const place = (scene: GraphScene) => {
+      scene.resize(400, 300);
+      // a inside; b just past the right side, its outline still reaching in; c and dee far outside.
+      const r = scene.model.radius[1];
+      scene.model.x.set([200, 400 + r, 1000, -500]);
+      scene.model.y.set([150, 150, 150, 150]);
+      scene.view = { x: 0, y: 0, k: 1 };
+    };
+    const made: FakeSurface[] = [];
+    for (const quality of ['exact', 'draft'] as const) {
+      const scene = new GraphScene({ graph: graph('note:a>note:b note:b>note:c|calls|inferred', ['note:a', 'note:b', 'note:c', 'note:dee']) }, new ManualClock());
+      place(scene);
+      const { ctx, drawn } = recordingContext();
+      const sprites = new NodeSprites((size) => (made.push(new FakeSurface(size)), made[made.length - 1]));
+      drawScene(ctx, scene, 1, quality, sprites);
+      const xs = quality === 'exact' ? drawn.circles.map((c) => c.x) : drawn.blits.map((b) => b.x + b.image.width / 2);
+      expect(xs).toEqual([200, Math.round(400 + scene.model.radius[1])]);
+    }
+  });
+
   describe('a moving frame (draft)', () => {
     it('strokes plain edges as solid one-pixel hairlines whose opacity carries their width, in long runs', () => {
       const drawn = draw({}, 2, 'draft');

@@ -28,6 +28,8 @@ export class HairlineMask {
   /** One line one pixel wide, from (x0, y0) to (x1, y1) in pixels, at `alpha` (0 to 1). */
   line(x0: number, y0: number, x1: number, y1: number, alpha: number): void {
     if (!Number.isFinite(x0) || !Number.isFinite(y0) || !Number.isFinite(x1) || !Number.isFinite(y1)) return;
+    // A line wholly beside the mask would still be stepped along its whole longer side.
+    if (Math.max(x0, x1) < -1 || Math.max(y0, y1) < -1 || Math.min(x0, x1) > this.width + 1 || Math.min(y0, y1) > this.height + 1) return;
     const strength = Math.round(Math.min(1, Math.max(0, alpha)) * FULL);
     if (strength === 0) return;
     // Step along the longer axis ("major"), one pixel per step; the shorter one ("minor") moves by

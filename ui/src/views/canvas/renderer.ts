@@ -203,6 +203,19 @@ function drawEdges(ctx: DrawingContext, scene: GraphScene, focus: number, draftR
   if (open) ctx.stroke();
 }
 
+/** The widest outline any node gets, so that a disc whose outline could still show is drawn. */
+const WIDEST_OUTLINE = 3;
+
+/**
+ * Whether a node disc of radius `r` at canvas point (x, y), outline included, lies wholly outside
+ * the canvas: before the first fit a large layout spreads far past it, and every copy or circle
+ * costs the page its call even when no pixel of it shows.
+ */
+function offCanvas(scene: GraphScene, x: number, y: number, r: number): boolean {
+  const reach = r + WIDEST_OUTLINE / 2 + 1;
+  return x + reach < 0 || y + reach < 0 || x - reach > scene.width || y - reach > scene.height;
+}
+
 function isDimmed(role: number, hasFocus: boolean): boolean {
   return hasFocus && (role & (FOCUS | NEIGHBOUR | HIGHLIGHTED | SELECTED)) === 0;
 }
@@ -226,8 +239,9 @@ function blitNodes(ctx: DrawingContext, scene: GraphScene, roles: Uint8Array, ha
   ctx.setTransform(1, 0, 0, 1, 0, 0);
   for (let i = 0; i < m.count; i += 1) {
     const role = roles[i];
-    const { fill, outline, outlineWidth } = nodeStyle(role, m.colour[i]);
     const r = screenRadius(m.radius[i], view.k);
+    if (offCanvas(scene, m.x[i] * view.k + view.x, m.y[i] * view.k + view.y, r)) continue;
+    const { fill, outline, outlineWidth } = nodeStyle(role, m.colour[i]);
     const { image, half } = sprites.sprite(fill, outline, outlineWidth * ratio, r * ratio);
     ctx.globalAlpha = isDimmed(role, hasFocus) ? DIMMED_NODE_OPACITY : 1;
     ctx.drawImage(image, Math.round((m.x[i] * view.k + view.x) * ratio) - half, Math.round((m.y[i] * view.k + view.y) * ratio) - half);
@@ -243,6 +257,7 @@ function drawNodes(ctx: DrawingContext, scene: GraphScene, roles: Uint8Array, ha
     const x = m.x[i] * view.k + view.x;
     const y = m.y[i] * view.k + view.y;
     const r = screenRadius(m.radius[i], view.k);
+    if (offCanvas(scene, x, y, r)) continue;
     const dimmed = isDimmed(role, hasFocus);
     ctx.globalAlpha = dimmed ? DIMMED_NODE_OPACITY : 1;
     const { fill, outline, outlineWidth } = nodeStyle(role, m.colour[i]);
