@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { GraphNetworkProps } from '../../src/views/canvas/props';
+import { HairlineMask } from '../../src/views/canvas/hairlines';
 import { MAX_NODE_SPRITES, NodeSprites, type SpriteSurface } from '../../src/views/canvas/nodeSprites';
 import { drawScene, MAX_EDGES_PER_STROKE, type DrawingContext, type DrawQuality } from '../../src/views/canvas/renderer';
 import { GraphScene } from '../../src/views/canvas/scene';
@@ -60,7 +61,14 @@ class FakeSurface implements SpriteSurface {
 /** A context that records what was drawn: one entry per stroke of edge lines, node circle and label. */
 function recordingContext() {
   const state = { strokeStyle: '', fillStyle: '', lineWidth: 1, globalAlpha: 1, font: '', textAlign: '', textBaseline: '', lineJoin: '' };
-  const drawn = { lines: [] as Stroke[], circles: [] as Circle[], labels: [] as Label[], transform: [] as number[], blits: [] as Blit[] };
+  const drawn = {
+    lines: [] as Stroke[],
+    circles: [] as Circle[],
+    labels: [] as Label[],
+    transform: [] as number[],
+    blits: [] as Blit[],
+    puts: [] as Array<{ width: number; height: number; x: number; y: number; drawnBefore: number; alphas: Uint8ClampedArray }>,
+  };
   let dash: number[] = [];
   let path: 'line' | 'circle' | null = null;
   let segments = 0;
@@ -93,12 +101,18 @@ function recordingContext() {
     strokeText: () => {},
     fillText: (text: string, x: number, y: number) => drawn.labels.push({ text, font: ctx.font, alpha: ctx.globalAlpha, x, y }),
     drawImage: (image: FakeSurface, x: number, y: number) => drawn.blits.push({ image, x, y, alpha: ctx.globalAlpha, transform: drawn.transform }),
+    createImageData: (width: number, height: number) => ({ width, height, data: new Uint8ClampedArray(4 * width * height) }),
+    putImageData: (image: ImageData, x: number, y: number) => {
+      // Putting pixels replaces what is there: it must come before anything else is drawn.
+      const before = drawn.lines.length + drawn.circles.length + drawn.blits.length;
+      drawn.puts.push({ width: image.width, height: image.height, x, y, drawnBefore: before, alphas: image.data.filter((_, i) => i % 4 === 3) });
+    },
   };
   return { ctx: ctx as unknown as DrawingContext, drawn };
 }
 
 /** a → b (extracted), b → c (inferred), d alone; at fixed points, scale 1, origin at (0, 0). */
-function draw(props: Partial<GraphNetworkProps> = {}, ratio = 1, quality: DrawQuality = 'exact', sprites?: NodeSprites) {
+function draw(props: Partial<GraphNetworkProps> = {}, ratio = 1, quality: DrawQuality = 'exact', sprites?: NodeSprites, hairlines?: HairlineMask) {
   const scene = new GraphScene(
     { graph: graph('note:a>note:b note:b>note:c|calls|inferred', ['note:a', 'note:b', 'note:c', 'note:dee']), ...props },
     new ManualClock(),
@@ -108,7 +122,7 @@ function draw(props: Partial<GraphNetworkProps> = {}, ratio = 1, quality: DrawQu
   scene.model.y.set([0, 0, 0, 100]);
   scene.view = { x: 0, y: 0, k: 1 };
   const { ctx, drawn } = recordingContext();
-  drawScene(ctx, scene, ratio, quality, sprites);
+  drawScene(ctx, scene, ratio, quality, sprites, hairlines);
   return drawn;
 }
 
@@ -183,6 +197,27 @@ describe('drawing', () => {
     expect([drawn.labels[1].x, drawn.labels[1].y]).toEqual([b.x, b.y + b.r + 3]);
   });
 
+  it('skips nodes whose disc lies wholly outside the canvas, in exact and draft frames alike', () => {
+    const place = (scene: GraphScene) => {
+      scene.resize(400, 300);
+      // a inside; b just past the right side, its outline still reaching in; c and dee far outside.
+      const r = scene.model.radius[1];
+      scene.model.x.set([200, 400 + r, 1000, -500]);
+      scene.model.y.set([150, 150, 150, 150]);
+      scene.view = { x: 0, y: 0, k: 1 };
+    };
+    const made: FakeSurface[] = [];
+    for (const quality of ['exact', 'draft'] as const) {
+      const scene = new GraphScene({ graph: graph('note:a>note:b note:b>note:c|calls|inferred', ['note:a', 'note:b', 'note:c', 'note:dee']) }, new ManualClock());
+      place(scene);
+      const { ctx, drawn } = recordingContext();
+      const sprites = new NodeSprites((size) => (made.push(new FakeSurface(size)), made[made.length - 1]));
+      drawScene(ctx, scene, 1, quality, sprites);
+      const xs = quality === 'exact' ? drawn.circles.map((c) => c.x) : drawn.blits.map((b) => b.x + b.image.width / 2);
+      expect(xs).toEqual([200, Math.round(400 + scene.model.radius[1])]);
+    }
+  });
+
   describe('a moving frame (draft)', () => {
     it('strokes plain edges as solid one-pixel hairlines whose opacity carries their width, in long runs', () => {
       const drawn = draw({}, 2, 'draft');
@@ -195,6 +230,22 @@ describe('drawing', () => {
       const { ctx, drawn: many } = recordingContext();
       drawScene(ctx, scene, 1, 'draft');
       expect(many.lines.map((l) => l.segments)).toEqual([3 * MAX_EDGES_PER_STROKE]);
+    });
+
+    it('given a hairline mask, puts the plain edges as one image beneath the styled ones', () => {
+      const hairlines = new HairlineMask();
+      const drawn = draw({ highlightedEdgeIds: new Set(['edge:note:b:calls:note:c']) }, 0.5, 'draft', undefined, hairlines);
+      // Only the highlighted edge is stroked; a → b (0,0 → 100,0 CSS) is in the image at half size.
+      expect(drawn.lines.map((l) => l.colour)).toEqual(['#ffffff']);
+      expect(drawn.puts.map(({ width, height, x, y, drawnBefore }) => [width, height, x, y, drawnBefore])).toEqual([[200, 150, 0, 0, 0]]);
+      const { alphas } = drawn.puts[0];
+      const covered = [...alphas.keys()].filter((i) => alphas[i] > 0);
+      expect(covered.every((i) => i < 50)).toBe(true);
+      // Its opacity carries its width (0.5 × 1.4 × 0.5); it runs along the canvas's top edge, so
+      // half of it falls in row 0 and half above the canvas.
+      expect(alphas[10]).toBe((255 * Math.floor(Math.round(0.35 * 256) / 2)) >> 8);
+      // An exact frame never uses the mask.
+      expect(draw({}, 1, 'exact', undefined, new HairlineMask()).puts).toEqual([]);
     });
 
     it('keeps the selected, highlighted and focus edges as styled', () => {
@@ -253,6 +304,20 @@ describe('drawing', () => {
       expect(sprites.sprite('#fff', '#000', 1, 1.1)).toBe(first);
       sprites.sprite('#fff', '#000', 1, MAX_NODE_SPRITES + 1);
       expect(sprites.sprite('#fff', '#000', 1, 1)).not.toBe(first);
+    });
+
+    it('keeps the bitmap a detached surface hands over, painted before the handover', () => {
+      const bitmap = { kind: 'bitmap' } as unknown as ImageBitmap;
+      let discsAtHandover = -1;
+      class DetachedSurface extends FakeSurface {
+        transferToImageBitmap(): ImageBitmap {
+          discsAtHandover = this.discs.length;
+          return bitmap;
+        }
+      }
+      const sprites = new NodeSprites((size) => new DetachedSurface(size));
+      expect(sprites.sprite('#fff', '#000', 1, 4).image).toBe(bitmap);
+      expect(discsAtHandover).toBe(2);
     });
 
     it('draws rings itself where no sprite surface can be made', () => {

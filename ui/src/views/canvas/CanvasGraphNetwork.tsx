@@ -1,6 +1,6 @@
 import { useEffect, useRef } from 'react';
 import { CanvasGraphHost } from './canvasHost';
-import { canvasStyle, containerStyle, tooltipStyle } from './canvasStyles';
+import { canvasStyle, containerStyle, tooltipLayerStyle, tooltipStyle } from './canvasStyles';
 import type { GraphNetworkProps } from './props';
 
 /** The 2D graph view: mounts the canvas engine and hands it every new set of inputs. */
@@ -32,7 +32,9 @@ export function CanvasGraphNetwork(props: GraphNetworkProps) {
   return (
     <div ref={containerRef} className="canvasGraphNetwork" style={containerStyle}>
       <canvas ref={canvasRef} style={canvasStyle} />
-      <div ref={tooltipRef} className="canvasGraphTooltip" style={tooltipStyle} role="tooltip" />
+      <div style={tooltipLayerStyle}>
+        <div ref={tooltipRef} className="canvasGraphTooltip" style={tooltipStyle} role="tooltip" />
+      </div>
     </div>
   );
 }

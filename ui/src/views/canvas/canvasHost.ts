@@ -3,6 +3,9 @@
 
 import { systemClock, type Clock } from '../../workspace/clock';
 import type { GraphNetworkProps } from './props';
+import { clearCorners } from './corners';
+import { backingSize, draftPixelRatio } from './drawResolution';
+import { HairlineMask } from './hairlines';
 import { canvasSpriteSurface, NodeSprites } from './nodeSprites';
 import { drawScene } from './renderer';
 import { GraphScene, type Tooltip } from './scene';
@@ -27,7 +30,12 @@ export class CanvasGraphHost {
   readonly scene: GraphScene;
   private readonly context: CanvasRenderingContext2D | null;
   private readonly sprites = new NodeSprites(canvasSpriteSurface);
+  private readonly hairlines = new HairlineMask();
   private ratio = devicePixelRatio();
+  /** Canvas pixels per CSS pixel of the backing store now: the device ratio, or less while moving. */
+  private backingRatio = 0;
+  /** The container's corner radius in CSS pixels, kept clear on the canvas. */
+  private cornerRadius = 0;
   private frame = 0;
   /** Set by every input that can change the picture; a sleeping layout is drawn again only then. */
   private stale = true;
@@ -89,7 +97,11 @@ export class CanvasGraphHost {
     const ticked = this.scene.step();
     const moving = ticked || this.clock.now() - this.lastInput < SETTLE_MS;
     if (this.context && (ticked || this.stale || (!moving && !this.exactShown))) {
-      drawScene(this.context, this.scene, this.ratio, moving ? 'draft' : 'exact', this.sprites);
+      const { width, height } = this.scene;
+      const ratio = moving ? draftPixelRatio(width, height, this.ratio) : this.ratio;
+      this.useBackingRatio(ratio);
+      drawScene(this.context, this.scene, ratio, moving ? 'draft' : 'exact', this.sprites, this.hairlines);
+      clearCorners(this.context, width, height, this.cornerRadius);
       this.exactShown = !moving;
     }
     this.stale = false;
@@ -101,12 +113,21 @@ export class CanvasGraphHost {
     const width = container.clientWidth;
     const height = container.clientHeight;
     this.ratio = devicePixelRatio();
-    canvas.width = Math.max(1, Math.round(width * this.ratio));
-    canvas.height = Math.max(1, Math.round(height * this.ratio));
+    this.cornerRadius = typeof getComputedStyle === 'undefined' ? 0 : parseFloat(getComputedStyle(container).borderTopLeftRadius) || 0;
     canvas.style.width = `${width}px`;
     canvas.style.height = `${height}px`;
     this.scene.resize(width, height);
+    this.backingRatio = 0;
+    this.useBackingRatio(this.ratio);
     this.stale = true;
+  }
+
+  /** Sizes the backing store for `ratio` canvas pixels per CSS pixel (which clears it) when it differs. */
+  private useBackingRatio(ratio: number): void {
+    if (ratio === this.backingRatio) return;
+    this.backingRatio = ratio;
+    const { canvas } = this.elements;
+    [canvas.width, canvas.height] = backingSize(this.scene.width, this.scene.height, ratio);
   }
 
   private canvasPoint(event: MouseEvent): [number, number] {

@@ -10,13 +10,24 @@ const TINTS = [
   'radial-gradient(circle at 22% 86%, rgba(89, 161, 79, 0.14), transparent 28%)',
 ];
 
+// The container rounds its ground like the panel around it but clips nothing: a rounded clip
+// over the canvas would be redone by the compositor with every frame. The canvas clears its own
+// corners, and the tooltip is clipped by a layer of its own.
 export const containerStyle: CSSProperties = {
   position: 'relative',
   width: '100%',
   height: '100%',
   minHeight: 420,
-  overflow: 'hidden',
+  borderRadius: 'inherit',
   background: `${TINTS.join(', ')}, #0a0e16`,
+};
+
+export const tooltipLayerStyle: CSSProperties = {
+  position: 'absolute',
+  inset: 0,
+  overflow: 'hidden',
+  borderRadius: 'inherit',
+  pointerEvents: 'none',
 };
 
 export const canvasStyle: CSSProperties = {

@@ -1,6 +1,9 @@
 // Node discs drawn once and blitted: a moving frame draws every node as one copy of a small
 // pre-drawn image at whole device pixels instead of rasterising two anti-aliased circles. In a
-// software rasteriser (a page without a GPU) the copy costs about half as much per node.
+// software rasteriser (a page without a GPU) the copy costs about half as much per node. Where the
+// page offers detached canvases, each disc is kept as an image bitmap: copying from a canvas
+// element makes the browser take a snapshot of it on every copy, which for 1,500 nodes cost more
+// script time per frame than all the rest of the drawing.
 
 /** The part of a canvas context a sprite is drawn with. */
 type SpritePainter = Pick<CanvasRenderingContext2D, 'beginPath' | 'arc' | 'fill' | 'fillStyle'>;
@@ -10,6 +13,8 @@ export interface SpriteSurface {
   readonly width: number;
   readonly height: number;
   getContext(kind: '2d'): SpritePainter | null;
+  /** Present on detached canvases: hands over what was painted as an immutable bitmap. */
+  transferToImageBitmap?(): ImageBitmap;
 }
 
 export interface NodeSprite {
@@ -63,7 +68,8 @@ export class NodeSprites {
     // The outline colour under a smaller disc of the fill colour paints the ring a stroke would.
     fillDisc(painter, half, half, outer, outline);
     if (r > outlineWidth / 2) fillDisc(painter, half, half, r - outlineWidth / 2, fill);
-    return { image: surface as unknown as CanvasImageSource, half };
+    const image = surface.transferToImageBitmap ? surface.transferToImageBitmap() : (surface as unknown as CanvasImageSource);
+    return { image, half };
   }
 }
 
@@ -75,8 +81,12 @@ export function fillDisc(painter: SpritePainter, x: number, y: number, r: number
   painter.fill();
 }
 
-/** Sprite surfaces as canvas elements of the current document. */
+/** Sprite surfaces as detached canvases where the page has them, else canvas elements of the current document. */
 export function canvasSpriteSurface(size: number): SpriteSurface | null {
+  if (typeof OffscreenCanvas !== 'undefined') {
+    const detached = new OffscreenCanvas(size, size);
+    if (detached.getContext('2d')) return detached as unknown as SpriteSurface;
+  }
   if (typeof document === 'undefined') return null;
   const canvas = document.createElement('canvas');
   canvas.width = size;

@@ -1,5 +1,7 @@
 // Draws a scene on a 2D canvas context: edges, then nodes, then labels, in model order.
 
+import { backingSize } from './drawResolution';
+import type { HairlineMask } from './hairlines';
 import { isLabelled, truncateLabel } from './labels';
 import { fillDisc, type NodeSprites } from './nodeSprites';
 import { paletteColour } from './palette';
@@ -54,6 +56,8 @@ export type DrawingContext = Pick<
   | 'textBaseline'
   | 'lineJoin'
   | 'drawImage'
+  | 'createImageData'
+  | 'putImageData'
 >;
 
 /** What each node is this frame, as bit flags. */
@@ -63,12 +67,26 @@ const HIGHLIGHTED = 4;
 const FOCUS = 8;
 const NEIGHBOUR = 16;
 
-export function drawScene(ctx: DrawingContext, scene: GraphScene, ratio: number, quality: DrawQuality = 'exact', sprites?: NodeSprites): void {
+/**
+ * Draws the scene at `ratio` canvas pixels per CSS pixel. A draft frame copies nodes from
+ * `sprites` and, given `hairlines`, draws its plain edges through that mask (beneath every
+ * styled edge) instead of stroking them.
+ */
+export function drawScene(
+  ctx: DrawingContext,
+  scene: GraphScene,
+  ratio: number,
+  quality: DrawQuality = 'exact',
+  sprites?: NodeSprites,
+  hairlines?: HairlineMask,
+): void {
   ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
   ctx.clearRect(0, 0, scene.width, scene.height);
   const roles = nodeRoles(scene);
   const focus = scene.focus();
-  drawEdges(ctx, scene, focus, quality === 'draft' ? ratio : 0);
+  const draft = quality === 'draft';
+  if (draft && hairlines) putHairlines(ctx, scene, focus, ratio, hairlines);
+  drawEdges(ctx, scene, focus, draft ? ratio : 0, draft ? hairlines : undefined);
   if (quality === 'draft' && sprites?.available()) blitNodes(ctx, scene, roles, focus >= 0, ratio, sprites);
   else drawNodes(ctx, scene, roles, focus >= 0, quality === 'draft');
   if (scene.props.showLabels) drawLabels(ctx, scene, roles, focus >= 0);
@@ -93,28 +111,74 @@ function nodeRoles(scene: GraphScene): Uint8Array {
   return roles;
 }
 
-/** Strokes the edges; a non-zero `draftRatio` (the device pixel ratio) draws plain edges as hairlines. */
-function drawEdges(ctx: DrawingContext, scene: GraphScene, focus: number, draftRatio: number): void {
-  const { model: m, view } = scene;
+/** One edge's look this frame; `plain` marks a draft hairline in the muted colour. */
+interface EdgeLook {
+  colour: string;
+  width: number;
+  alpha: number;
+  dashed: boolean;
+  plain: boolean;
+}
+
+/**
+ * The look of edge `e` (written into `look`, which is returned); a non-zero `draftRatio` (the
+ * canvas pixels per CSS pixel) turns plain edges into hairlines whose opacity carries their width.
+ */
+function edgeLook(scene: GraphScene, e: number, focus: number, draftRatio: number, look: EdgeLook): EdgeLook {
+  const m = scene.model;
+  const a = m.edgeSource[e];
+  const b = m.edgeTarget[e];
+  const extracted = m.edgeExtracted[e] === 1;
+  const id = m.graphEdges[e].id;
+  const atFocus = focus >= 0 && (a === focus || b === focus);
   const selectedEdge = scene.props.selectedEdgeId;
+  look.colour = COLOURS.muted;
+  look.width = extracted ? 1.4 : 1;
+  look.alpha = focus >= 0 ? (atFocus ? 0.9 : 0.12) : extracted ? 0.5 : 0.28;
+  look.dashed = !extracted;
+  look.plain = false;
+  if (selectedEdge && id === selectedEdge) [look.colour, look.width, look.alpha] = [COLOURS.accent, 3, 0.95];
+  else if (scene.highlightedEdges.has(id)) [look.colour, look.width, look.alpha] = [COLOURS.white, 2.6, 0.95];
+  else if (atFocus) [look.colour, look.width] = [COLOURS.accent, 1.8];
+  else if (draftRatio > 0) {
+    look.alpha = Math.min(1, look.alpha * look.width * draftRatio);
+    [look.width, look.dashed, look.plain] = [1 / draftRatio, false, true];
+  }
+  return look;
+}
+
+const newLook = (): EdgeLook => ({ colour: '', width: 0, alpha: 0, dashed: false, plain: false });
+
+/** Draws the plain edges of a draft frame into the mask and puts it on the canvas (the frame's first pixels). */
+function putHairlines(ctx: DrawingContext, scene: GraphScene, focus: number, ratio: number, hairlines: HairlineMask): void {
+  const { model: m, view } = scene;
+  hairlines.reset(...backingSize(scene.width, scene.height, ratio));
+  const k = view.k * ratio;
+  const [dx, dy] = [view.x * ratio, view.y * ratio];
+  const look = newLook();
+  for (let e = 0; e < m.edgeCount; e += 1) {
+    if (!edgeLook(scene, e, focus, ratio, look).plain) continue;
+    const a = m.edgeSource[e];
+    const b = m.edgeTarget[e];
+    hairlines.line(m.x[a] * k + dx, m.y[a] * k + dy, m.x[b] * k + dx, m.y[b] * k + dy, look.alpha);
+  }
+  hairlines.put(ctx, COLOURS.muted);
+}
+
+/**
+ * Strokes the edges; a non-zero `draftRatio` (the canvas pixels per CSS pixel) draws plain edges
+ * as hairlines, or leaves them to `hairlines` when given.
+ */
+function drawEdges(ctx: DrawingContext, scene: GraphScene, focus: number, draftRatio: number, hairlines?: HairlineMask): void {
+  const { model: m, view } = scene;
   const runLimit = draftRatio > 0 ? MAX_DRAFT_EDGES_PER_STROKE : MAX_EDGES_PER_STROKE;
+  const look = newLook();
   // Consecutive edges of one style share a path and a single stroke; the model order is kept.
   let open = '';
   let inRun = 0;
   for (let e = 0; e < m.edgeCount; e += 1) {
-    const a = m.edgeSource[e];
-    const b = m.edgeTarget[e];
-    const extracted = m.edgeExtracted[e] === 1;
-    const id = m.graphEdges[e].id;
-    const atFocus = focus >= 0 && (a === focus || b === focus);
-    let colour: string = COLOURS.muted;
-    let width = extracted ? 1.4 : 1;
-    let alpha = focus >= 0 ? (atFocus ? 0.9 : 0.12) : extracted ? 0.5 : 0.28;
-    let dashed = !extracted;
-    if (selectedEdge && id === selectedEdge) [colour, width, alpha] = [COLOURS.accent, 3, 0.95];
-    else if (scene.highlightedEdges.has(id)) [colour, width, alpha] = [COLOURS.white, 2.6, 0.95];
-    else if (atFocus) [colour, width] = [COLOURS.accent, 1.8];
-    else if (draftRatio > 0) [width, alpha, dashed] = [1 / draftRatio, Math.min(1, alpha * width * draftRatio), false];
+    const { colour, width, alpha, dashed, plain } = edgeLook(scene, e, focus, draftRatio, look);
+    if (plain && hairlines) continue;
     const style = `${colour} ${width} ${alpha} ${dashed}`;
     if (style !== open) {
       if (open) ctx.stroke();
@@ -131,10 +195,25 @@ function drawEdges(ctx: DrawingContext, scene: GraphScene, focus: number, draftR
       inRun = 0;
     }
     inRun += 1;
+    const a = m.edgeSource[e];
+    const b = m.edgeTarget[e];
     ctx.moveTo(m.x[a] * view.k + view.x, m.y[a] * view.k + view.y);
     ctx.lineTo(m.x[b] * view.k + view.x, m.y[b] * view.k + view.y);
   }
   if (open) ctx.stroke();
+}
+
+/** The widest outline any node gets, so that a disc whose outline could still show is drawn. */
+const WIDEST_OUTLINE = 3;
+
+/**
+ * Whether a node disc of radius `r` at canvas point (x, y), outline included, lies wholly outside
+ * the canvas: before the first fit a large layout spreads far past it, and every copy or circle
+ * costs the page its call even when no pixel of it shows.
+ */
+function offCanvas(scene: GraphScene, x: number, y: number, r: number): boolean {
+  const reach = r + WIDEST_OUTLINE / 2 + 1;
+  return x + reach < 0 || y + reach < 0 || x - reach > scene.width || y - reach > scene.height;
 }
 
 function isDimmed(role: number, hasFocus: boolean): boolean {
@@ -160,8 +239,9 @@ function blitNodes(ctx: DrawingContext, scene: GraphScene, roles: Uint8Array, ha
   ctx.setTransform(1, 0, 0, 1, 0, 0);
   for (let i = 0; i < m.count; i += 1) {
     const role = roles[i];
-    const { fill, outline, outlineWidth } = nodeStyle(role, m.colour[i]);
     const r = screenRadius(m.radius[i], view.k);
+    if (offCanvas(scene, m.x[i] * view.k + view.x, m.y[i] * view.k + view.y, r)) continue;
+    const { fill, outline, outlineWidth } = nodeStyle(role, m.colour[i]);
     const { image, half } = sprites.sprite(fill, outline, outlineWidth * ratio, r * ratio);
     ctx.globalAlpha = isDimmed(role, hasFocus) ? DIMMED_NODE_OPACITY : 1;
     ctx.drawImage(image, Math.round((m.x[i] * view.k + view.x) * ratio) - half, Math.round((m.y[i] * view.k + view.y) * ratio) - half);
@@ -177,6 +257,7 @@ function drawNodes(ctx: DrawingContext, scene: GraphScene, roles: Uint8Array, ha
     const x = m.x[i] * view.k + view.x;
     const y = m.y[i] * view.k + view.y;
     const r = screenRadius(m.radius[i], view.k);
+    if (offCanvas(scene, x, y, r)) continue;
     const dimmed = isDimmed(role, hasFocus);
     ctx.globalAlpha = dimmed ? DIMMED_NODE_OPACITY : 1;
     const { fill, outline, outlineWidth } = nodeStyle(role, m.colour[i]);
