@@ -82,11 +82,15 @@ export function QuickSwitcher() {
     }
   };
 
-  // More rows once the list is scrolled near its end, or when the rows drawn do not fill it.
+  // More rows once the list is scrolled near its end, or when the rows drawn do not fill it. The
+  // second is asked when the number of rows asked for changes (the opening among them), not on
+  // every key: measuring the list forces its layout within the key, and a page that filled the
+  // list once fills it for any query.
   const drawMoreNearEnd = () => {
     if (list.current && drawn < rows.length && nearEnd(list.current)) setAsked(drawn + ROW_PAGE);
   };
-  useLayoutEffect(drawMoreNearEnd, [drawn, rows]);
+  // eslint-disable-next-line react-hooks/exhaustive-deps
+  useLayoutEffect(drawMoreNearEnd, [asked]);
 
   return (
     <ModalLayer className="switcherModal" eyebrow="Ctrl O" title="Quick switcher" onClose={close}>
