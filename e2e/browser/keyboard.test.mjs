@@ -87,6 +87,43 @@ test('the quick switcher opens with Ctrl+O and Ctrl+P, finds by title and path, 
   await close();
 });
 
+/** NOTES and 45 notes titled "Sprint 01" to "Sprint 45". */
+const SPRINTS = [...NOTES, ...Array.from({ length: 45 }, (_, i) => note(`Sprint ${String(i + 1).padStart(2, '0')}.md`))];
+
+test('the quick switcher draws a screenful of rows, more as it scrolls, and the highlighted row always; the window behind is blurred while it shows', async () => {
+  const { page, errors, close } = await openUiWithNotes(ui, { notes: SPRINTS, active: 'Guide.md', mode: 'edit' });
+  const blur = () => page.$eval('.workspace', (element) => getComputedStyle(element).filter);
+  assert.equal(await blur(), 'none');
+  await page.keyboard.press('Control+o');
+  await page.waitForSelector('.switcherModal input:focus');
+  assert.equal(await blur(), 'blur(6px)');
+  await page.keyboard.type('sprint');
+  await page.waitForFunction(() => document.querySelector('.switcherItem.active .switcherTitle')?.textContent === 'Sprint 01');
+  const drawn = () => page.$$eval('.switcherItem', (rows) => rows.length);
+  assert.equal(await drawn(), 20);
+  // Up from the first row wraps to the last, the create row, which is drawn to be highlighted.
+  await page.keyboard.press('ArrowUp');
+  await page.waitForFunction(() => document.querySelector('.switcherItem.active')?.textContent === 'Create note “sprint”');
+  assert.equal(await drawn(), 46);
+  await page.keyboard.press('ArrowDown');
+  await page.waitForFunction(() => document.querySelector('.switcherItem.active .switcherTitle')?.textContent === 'Sprint 01');
+
+  // Scrolling to the end draws the next rows; a new query draws a screenful again.
+  for (const count of [40, 46]) {
+    await page.$eval('.switcherList', (list) => list.scrollTo(0, list.scrollHeight));
+    await page.waitForFunction((count) => document.querySelectorAll('.switcherItem').length === count, count);
+  }
+  assert.equal(await page.textContent('.switcherItem:nth-last-child(2) .switcherTitle'), 'Sprint 45');
+  await page.keyboard.press('Backspace');
+  await page.waitForFunction(() => document.querySelectorAll('.switcherItem').length === 20);
+  assert.equal(await page.textContent('.switcherItem.active .switcherTitle'), 'Sprint 01');
+  await page.keyboard.press('Escape');
+  await page.waitForSelector('.switcherModal', { state: 'detached' });
+  assert.equal(await blur(), 'none');
+  assert.deepEqual(errors, []);
+  await close();
+});
+
 test('the quick switcher creates a note with Shift+Enter or its last row', async () => {
   const { page, close } = await openApp();
   await page.keyboard.press('Control+o');
@@ -202,6 +239,26 @@ test('[[ offers note titles and headings and writes a well-formed link', async (
   await editorLine(page, 'See [[Kick review]] and [[Plan#Risks]]');
   await page.keyboard.type('.');
   await cachedNote(page, 'Backlog', /^# Backlog\nSee \[\[Kick review\]\] and \[\[Plan#Risks\]\]\.\n$/);
+  await close();
+});
+
+test('[[ draws a page of its titles at a time and the others as the selection reaches them', async () => {
+  const { page, close } = await openUiWithNotes(ui, { notes: SPRINTS, active: 'Backlog.md', mode: 'edit' });
+  await page.click('.cm-content .cm-line >> nth=0');
+  await page.keyboard.press('End');
+  await page.keyboard.press('Enter');
+  await page.keyboard.type('[[sprint');
+  await page.waitForFunction(() => document.querySelector('.cm-tooltip-autocomplete li[aria-selected] .cm-completionLabel')?.textContent === 'Sprint 01');
+  const labels = () => page.$$eval('.cm-tooltip-autocomplete .cm-completionLabel', (rows) => rows.map((row) => row.textContent));
+  assert.deepEqual((await labels()).slice(0, 2), ['Sprint 01', 'Sprint 02']);
+  assert.equal((await labels()).length, 20);
+  // Up from the first title selects the last one, which is drawn with the titles before it.
+  await completionSettles(page);
+  await page.keyboard.press('ArrowUp');
+  await page.waitForFunction(() => document.querySelector('.cm-tooltip-autocomplete li[aria-selected] .cm-completionLabel')?.textContent === 'Sprint 45');
+  assert.equal((await labels()).at(-1), 'Sprint 45');
+  await page.keyboard.press('Enter');
+  await editorLine(page, '[[Sprint 45]]');
   await close();
 });
 

@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 import type { Note } from '../../src/graph';
 import { fuzzyMatch } from '../../src/workspace/switcher/fuzzyMatch';
 import { highlightRuns, noteRankIndex, rankNotes } from '../../src/workspace/switcher/noteRanking';
-import { createRowLabel, moveHighlight, switcherRows } from '../../src/workspace/switcher/switcherRows';
+import { createRowLabel, drawnRowCount, moveHighlight, switcherRows } from '../../src/workspace/switcher/switcherRows';
 
 function note(path: string): Note {
   const title = path.replace(/^.*\//, '').replace(/\.md$/, '');
@@ -152,5 +152,17 @@ describe('switcher rows', () => {
 
   it('moves the highlight around both ends', () => {
     expect([moveHighlight(0, -1, 3), moveHighlight(2, 1, 3), moveHighlight(1, 1, 3), moveHighlight(0, 1, 0)]).toEqual([2, 0, 2, 0]);
+  });
+
+  it.each([
+    // rows, rows asked for, highlighted row, rows drawn
+    [51, 20, 0, 20],
+    [12, 20, 0, 12],
+    [51, 20, 50, 51],
+    [51, 20, 24, 25],
+    [51, 40, 3, 40],
+    [0, 20, 0, 0],
+  ])('draws %i rows as %i asked with row %i highlighted: %i', (count, asked, highlight, drawn) => {
+    expect(drawnRowCount(count, asked, highlight)).toBe(drawn);
   });
 });

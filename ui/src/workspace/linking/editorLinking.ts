@@ -2,12 +2,13 @@
 // `[[` completion, Ctrl/Cmd+click on a wikilink, Ctrl/Cmd+B and I, and taking the focus
 // when the workspace asks for it.
 
-import { type Completion, type CompletionContext, type CompletionResult } from '@codemirror/autocomplete';
+import { autocompletion, type Completion, type CompletionContext, type CompletionResult } from '@codemirror/autocomplete';
 import { markdownLanguage } from '@codemirror/lang-markdown';
 import { EditorSelection, Prec, type Extension } from '@codemirror/state';
 import { EditorView, keymap, ViewPlugin } from '@codemirror/view';
 import type { Note } from '../../graph';
 import { formatTransaction, type MarkdownFormat } from '../editor/formats';
+import { noteRankIndex } from '../switcher/noteRanking';
 import { finishLink, headingCompletions, titleCompletions, wikilinkQueryAt, type LinkCompletion } from './wikilinkCompletion';
 
 /** What the linking behaviour needs from the workspace. */
@@ -44,6 +45,22 @@ export function wikilinkCompletionSource(workspace: LinkingWorkspace) {
     return { from: line.from + open.start, options: items.map(toCompletion), filter: false, update: (_current, _from, _to, next) => source(next) };
   };
   return source;
+}
+
+/**
+ * Prepares the notes for ranking once the editor has shown and the page is idle, so that the
+ * first `[[` or the first opening of the quick switcher does not pay for it within a key.
+ */
+function rankIndexWarmUp(workspace: LinkingWorkspace): Extension {
+  return ViewPlugin.define(() => {
+    const warm = () => void noteRankIndex(workspace.getState().notes);
+    if (typeof requestIdleCallback === 'function') {
+      const handle = requestIdleCallback(warm, { timeout: 2000 });
+      return { destroy: () => cancelIdleCallback(handle) };
+    }
+    const timer = setTimeout(warm, 500);
+    return { destroy: () => clearTimeout(timer) };
+  });
 }
 
 function toCompletion(item: LinkCompletion): Completion {
@@ -92,10 +109,17 @@ function formatKey(format: MarkdownFormat) {
   };
 }
 
+/**
+ * How many options the completion list draws at once; the others are drawn when the selection
+ * reaches them. The list shows a few rows, and every key typed after `[[` draws it anew.
+ */
+export const DRAWN_LINK_OPTIONS = 20;
+
 /** Every linking and keyboard behaviour of the Markdown editor. */
 export function editorLinking(workspace: LinkingWorkspace, focusTarget: EditorFocusTarget): Extension {
   return [
     markdownLanguage.data.of({ autocomplete: wikilinkCompletionSource(workspace) }),
+    autocompletion({ maxRenderedOptions: DRAWN_LINK_OPTIONS }),
     // Above the default keys, which give Mod-i to selecting the parent syntax node.
     Prec.high(
       keymap.of([
@@ -117,5 +141,6 @@ export function editorLinking(workspace: LinkingWorkspace, focusTarget: EditorFo
       },
     }),
     focusTarget.extension,
+    rankIndexWarmUp(workspace),
   ];
 }

@@ -3,7 +3,7 @@
 
 import { buildTitleIndex, extractOutline, resolveWikilink, type Note } from '../../graph';
 import { fuzzyMatch } from '../switcher/fuzzyMatch';
-import { noteRankIndex, rankNotes } from '../switcher/noteRanking';
+import { noteRankIndex, rankNotesOnly } from '../switcher/noteRanking';
 
 /** The unfinished wikilink just before the cursor, read from the line's text up to it. */
 export type WikilinkQuery =
@@ -34,7 +34,7 @@ export const COMPLETION_LIMIT = 50;
 
 /** Titles for `[[query`, best first. */
 export function titleCompletions(notes: readonly Note[], query: string, recent: readonly string[]): LinkCompletion[] {
-  return rankNotes(noteRankIndex(notes), query, recent, COMPLETION_LIMIT).map(({ note }) => {
+  return rankNotesOnly(noteRankIndex(notes), query, recent, COMPLETION_LIMIT).map((note) => {
     const folder = note.path.includes('/') ? note.path.slice(0, note.path.lastIndexOf('/')) : undefined;
     return { label: note.title, detail: folder, text: note.title };
   });

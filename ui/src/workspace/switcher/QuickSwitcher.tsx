@@ -1,16 +1,42 @@
 import { FilePlus, FileText } from 'lucide-react';
-import { useEffect, useMemo, useState, type KeyboardEvent } from 'react';
+import { memo, useLayoutEffect, useMemo, useRef, useState, type KeyboardEvent } from 'react';
 import { ModalLayer } from '../ModalLayer';
 import { useStore, useWorkspace } from '../useWorkspace';
 import { highlightRuns } from './noteRanking';
-import { createRowLabel, moveHighlight, switcherRows, type SwitcherRow } from './switcherRows';
+import { createRowLabel, drawnRowCount, moveHighlight, ROW_PAGE, switcherRows, type SwitcherRow } from './switcherRows';
 
+/** Matched characters in marks; the text between them as plain text, with no element of its own. */
 function Highlighted({ text, positions }: { text: string; positions: readonly number[] }) {
+  if (positions.length === 0) return <>{text}</>;
+  return <>{highlightRuns(text, positions).map((run, index) => (run.matched ? <mark key={index}>{run.text}</mark> : run.text))}</>;
+}
+
+/** A row's content; the row elements stay in place from key to key and only this changes. */
+const RowContent = memo(function RowContent({ row }: { row: SwitcherRow }) {
+  if (row.kind === 'create') {
+    return (
+      <>
+        <FilePlus size={15} aria-hidden="true" />
+        <span className="switcherTitle">{createRowLabel(row.title)}</span>
+      </>
+    );
+  }
   return (
     <>
-      {highlightRuns(text, positions).map((run, index) => (run.matched ? <mark key={index}>{run.text}</mark> : <span key={index}>{run.text}</span>))}
+      <FileText size={15} aria-hidden="true" />
+      <span className="switcherTitle">
+        <Highlighted text={row.ranked.note.title} positions={row.ranked.titlePositions} />
+      </span>
+      <span className="switcherPath">
+        <Highlighted text={row.ranked.note.path} positions={row.ranked.pathPositions} />
+      </span>
     </>
   );
+});
+
+/** Whether a list is scrolled to within a few rows of its end (or is too short to scroll). */
+function nearEnd(list: HTMLElement): boolean {
+  return list.scrollTop + list.clientHeight >= list.scrollHeight - list.clientHeight / 4;
 }
 
 /** The quick switcher: find a note by title or path and open it, or create one with the typed title. */
@@ -19,11 +45,15 @@ export function QuickSwitcher() {
   const notes = useWorkspace((state) => state.notes);
   const [query, setQuery] = useState('');
   const [highlight, setHighlight] = useState(0);
+  const [asked, setAsked] = useState(ROW_PAGE);
+  const list = useRef<HTMLUListElement>(null);
   // The recent list is read once per opening: opening notes closes the switcher anyway.
   const [recent] = useState(() => store.recentNoteIds());
   const rows = useMemo(() => switcherRows(notes, query, recent), [notes, query, recent]);
+  const drawn = drawnRowCount(rows.length, asked, highlight);
   const close = () => store.setDialog('switcher', false);
-  useEffect(() => {
+  // Before the check for more rows below, which must see the list where the highlight puts it.
+  useLayoutEffect(() => {
     document.getElementById(`switcherRow-${highlight}`)?.scrollIntoView({ block: 'nearest' });
   }, [highlight]);
 
@@ -52,6 +82,16 @@ export function QuickSwitcher() {
     }
   };
 
+  // More rows once the list is scrolled near its end, or when the rows drawn do not fill it. The
+  // second is asked when the number of rows asked for changes (the opening among them), not on
+  // every key: measuring the list forces its layout within the key, and a page that filled the
+  // list once fills it for any query.
+  const drawMoreNearEnd = () => {
+    if (list.current && drawn < rows.length && nearEnd(list.current)) setAsked(drawn + ROW_PAGE);
+  };
+  // eslint-disable-next-line react-hooks/exhaustive-deps
+  useLayoutEffect(drawMoreNearEnd, [asked]);
+
   return (
     <ModalLayer className="switcherModal" eyebrow="Ctrl O" title="Quick switcher" onClose={close}>
       <input
@@ -67,14 +107,18 @@ export function QuickSwitcher() {
         onChange={(event) => {
           setQuery(event.target.value);
           setHighlight(0);
+          setAsked(ROW_PAGE);
+          // A new query's rows start at the top.
+          if (list.current) list.current.scrollTop = 0;
         }}
         onKeyDown={onKeyDown}
       />
-      <ul className="switcherList" id="switcherList" role="listbox" aria-label="Notes">
+      <ul className="switcherList" id="switcherList" role="listbox" aria-label="Notes" ref={list} onScroll={drawMoreNearEnd}>
         {rows.length === 0 && <li className="switcherEmpty">No notes yet.</li>}
-        {rows.map((row, index) => (
+        {rows.slice(0, drawn).map((row, index) => (
+          // Keyed by place, so a key reuses the row elements and only their text changes.
           <li
-            key={row.kind === 'note' ? row.ranked.note.id : 'create'}
+            key={index}
             id={`switcherRow-${index}`}
             role="option"
             aria-selected={index === highlight}
@@ -82,22 +126,7 @@ export function QuickSwitcher() {
             onMouseMove={() => setHighlight(index)}
             onClick={() => choose(row)}
           >
-            {row.kind === 'note' ? (
-              <>
-                <FileText size={15} aria-hidden="true" />
-                <span className="switcherTitle">
-                  <Highlighted text={row.ranked.note.title} positions={row.ranked.titlePositions} />
-                </span>
-                <span className="switcherPath">
-                  <Highlighted text={row.ranked.note.path} positions={row.ranked.pathPositions} />
-                </span>
-              </>
-            ) : (
-              <>
-                <FilePlus size={15} aria-hidden="true" />
-                <span className="switcherTitle">{createRowLabel(row.title)}</span>
-              </>
-            )}
+            <RowContent row={row} />
           </li>
         ))}
       </ul>

@@ -123,8 +123,16 @@ function better(a: Hit, b: Hit): boolean {
  * of opened note ids, most recent first.
  */
 export function rankNotes(index: NoteRankIndex, query: string, recent: readonly string[], limit: number): RankedNote[] {
-  // Spaces only separate the parts typed: each part is matched in order, whatever lies between.
-  const needle = query.toLowerCase().replace(/\s+/g, '');
+  return rankEntries(index, query, recent, limit).map(({ entry, score }) => withPositions(index, query, entry, score));
+}
+
+/** The notes `rankNotes` gives, in its order, without the matched positions. */
+export function rankNotesOnly(index: NoteRankIndex, query: string, recent: readonly string[], limit: number): Note[] {
+  return rankEntries(index, query, recent, limit).map(({ entry }) => index.notes[entry.position]);
+}
+
+function rankEntries(index: NoteRankIndex, query: string, recent: readonly string[], limit: number): { entry: IndexedNote; score: number }[] {
+  const needle = queryNeedle(query);
   if (needle === '') return emptyQueryList(index, recent, limit);
   const recency = new Map<string, number>();
   recent.forEach((id, position) => recency.set(id, position));
@@ -141,7 +149,13 @@ export function rankNotes(index: NoteRankIndex, query: string, recent: readonly 
   const { narrowed } = index;
   if (narrowed.at(-1)?.needle === needle) narrowed.pop();
   narrowed.push({ needle, entries: matched });
-  return best.sorted().map(({ entry, score }) => withPositions(index, needle, entry, score));
+  return best.sorted();
+}
+
+/** The query as matched: lower case, and spaces only separate the parts typed, each part
+ *  matched in order whatever lies between. */
+function queryNeedle(query: string): string {
+  return query.toLowerCase().replace(/\s+/g, '');
 }
 
 /** What the longest earlier query that is a prefix of `needle` matched; else every note. */
@@ -162,33 +176,36 @@ function bestScore(needle: string, entry: IndexedNote): number | null {
   return Math.max(title === null ? -Infinity : title * TITLE_WEIGHT, path === null ? -Infinity : path);
 }
 
-function withPositions(index: NoteRankIndex, needle: string, entry: IndexedNote, score: number): RankedNote {
+function withPositions(index: NoteRankIndex, query: string, entry: IndexedNote, score: number): RankedNote {
+  const note = index.notes[entry.position];
+  const needle = queryNeedle(query);
+  if (needle === '') return { note, score, titlePositions: [], pathPositions: [] };
   const title = fuzzyMatch(needle, entry.title, entry.titleLower);
   const path = fuzzyMatch(needle, entry.path, entry.pathLower);
   const titleWins = title !== null && (path === null || title.score * TITLE_WEIGHT >= path.score);
   return {
-    note: index.notes[entry.position],
+    note,
     score,
     titlePositions: titleWins ? title.positions : [],
     pathPositions: titleWins || !path ? [] : path.positions,
   };
 }
 
-function emptyQueryList(index: NoteRankIndex, recent: readonly string[], limit: number): RankedNote[] {
+function emptyQueryList(index: NoteRankIndex, recent: readonly string[], limit: number): { entry: IndexedNote; score: number }[] {
   const listed = new Set<string>();
-  const out: RankedNote[] = [];
-  const push = (note: Note) => {
-    listed.add(note.id);
-    out.push({ note, score: 0, titlePositions: [], pathPositions: [] });
+  const out: { entry: IndexedNote; score: number }[] = [];
+  const push = (entry: IndexedNote) => {
+    listed.add(entry.id);
+    out.push({ entry, score: 0 });
   };
   for (const id of recent) {
     if (out.length >= limit) return out;
     const position = index.positionById.get(id);
-    if (position !== undefined && !listed.has(id)) push(index.notes[position]);
+    if (position !== undefined && !listed.has(id)) push(index.entries[position]);
   }
   for (const entry of index.byTitle) {
     if (out.length >= limit) break;
-    if (!listed.has(entry.id)) push(index.notes[entry.position]);
+    if (!listed.has(entry.id)) push(entry);
   }
   return out;
 }
