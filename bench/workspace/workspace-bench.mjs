@@ -5,9 +5,8 @@
 //   xvfb-run -a -s "-screen 0 1600x1000x24" node bench/workspace/workspace-bench.mjs [build folder]
 
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
-import { generatedFolderCount, writeGeneratedVault } from '../lib/generatedVault.mjs';
+import { dataHomeOpening, generatedFolderCount, writeGeneratedVault } from '../lib/generatedVault.mjs';
 
 const build = path.resolve(process.argv[2] ?? 'build');
 process.env.VELLORAN_APP ??= path.join(build, 'velloran');
@@ -51,9 +50,7 @@ function measures(session, name) {
 }
 
 const vault = writeGeneratedVault(NOTES, 'velloran-workspace-bench-');
-const dataHome = fs.mkdtempSync(path.join(os.tmpdir(), 'velloran-workspace-bench-data-'));
-fs.mkdirSync(path.join(dataHome, 'com.harlo.velloran'), { recursive: true });
-fs.writeFileSync(path.join(dataHome, 'com.harlo.velloran', 'state.json'), JSON.stringify({ vaultPath: vault, theme: null }, null, 2));
+const dataHome = dataHomeOpening(vault, 'velloran-workspace-bench-data-');
 
 const headlessList = await headlessListTime(vault);
 

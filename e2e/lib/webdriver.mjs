@@ -88,14 +88,27 @@ export class AppSession {
     return this.command('POST', '/execute/sync', { script, args });
   }
 
-  /** Calls a core command through the page's own bridge. */
+  /** Calls a core command through the page's own bridge, fetching an answer the core hands over as a download. */
   invoke(command, args) {
     return this.executeAsync(
       `const [command, args, done] = arguments;
        const message = args === null ? { cmd: command } : { cmd: command, args };
-       window.webkit.messageHandlers.velloran.postMessage(message)
+       const downloaded = (reply) => {
+         const token = reply && typeof reply === 'object' && Object.keys(reply).length === 1 ? reply.velloranLargeAnswer : undefined;
+         return typeof token === 'string' ? fetch('/.answers/' + token).then((response) => response.json()) : reply;
+       };
+       window.webkit.messageHandlers.velloran.postMessage(message).then(downloaded)
          .then((result) => done({ ok: true, result }), (error) => done({ ok: false, error: error.message }));`,
       [command, args ?? null],
+    );
+  }
+
+  /** The bridge's own reply to a core command, as the page receives it. */
+  reply(command, args) {
+    return this.executeAsync(
+      `const [command, args, done] = arguments;
+       window.webkit.messageHandlers.velloran.postMessage({ cmd: command, args }).then(done, (error) => done({ error: error.message }));`,
+      [command, args],
     );
   }
 
