@@ -14,7 +14,7 @@ import { findAppPid, rssMb, treePssMb } from './processMemory.mjs';
 const build = path.resolve(process.argv[2] ?? 'build');
 const RUNS = Number(process.argv[3] ?? 3);
 process.env.VELLORAN_APP ??= path.join(build, 'velloran');
-const { AppSession } = await import('../../e2e/lib/webdriver.mjs');
+const { AppSession, FOLLOW_LARGE_ANSWER } = await import('../../e2e/lib/webdriver.mjs');
 
 const NOTES = 20000;
 const SETTLE_MS = 3000;
@@ -78,8 +78,7 @@ async function listingRss(session, app, vault) {
   // As the page's own bridge calls it (a large answer is fetched as a download); the page keeps nothing.
   await session.executeAsync(
     `const [vault, done] = arguments;
-     const reply = window.webkit.messageHandlers.velloran.postMessage({ cmd: 'list_notes', args: { vault } });
-     reply.then((answer) => answer && answer.velloranLargeAnswer ? fetch('/.answers/' + answer.velloranLargeAnswer).then((r) => r.json()) : answer)
+     window.webkit.messageHandlers.velloran.postMessage({ cmd: 'list_notes', args: { vault } }).then(${FOLLOW_LARGE_ANSWER})
        .then(() => done(true), () => done(false));`,
     [vault],
   );

@@ -11,7 +11,7 @@ import { dataHomeOpening, generatedFolderCount, writeGeneratedVault } from '../l
 const build = path.resolve(process.argv[2] ?? 'build');
 process.env.VELLORAN_APP ??= path.join(build, 'velloran');
 process.env.VELLORAN_HEADLESS ??= path.join(build, 'velloran-headless');
-const { AppSession } = await import('../../e2e/lib/webdriver.mjs');
+const { AppSession, FOLLOW_LARGE_ANSWER } = await import('../../e2e/lib/webdriver.mjs');
 const { HeadlessClient } = await import('../../e2e/lib/headless.mjs');
 
 const NOTES = 20000;
@@ -64,7 +64,8 @@ try {
   const bridgeList = await session.executeAsync(
     `const [vault, done] = arguments;
      const start = performance.now();
-     window.webkit.messageHandlers.velloran.postMessage({ cmd: 'list_notes', args: { vault } }).then(() => done(performance.now() - start));`,
+     window.webkit.messageHandlers.velloran.postMessage({ cmd: 'list_notes', args: { vault } }).then(${FOLLOW_LARGE_ANSWER})
+       .then(() => done(performance.now() - start));`,
     [vault],
   );
   // Let the refresh that follows the opening settle: an identical listing rebuilds nothing.

@@ -37,6 +37,15 @@ async function waitForDriver(base, deadline) {
   throw new Error('WebKitWebDriver did not start');
 }
 
+/**
+ * In-page source of a function that turns a bridge reply into the command's answer: the core
+ * hands an answer of half a megabyte or more over as a one-time download, as the app's `invoke` does.
+ */
+export const FOLLOW_LARGE_ANSWER = `(reply) => {
+  const token = reply && typeof reply === 'object' && Object.keys(reply).length === 1 ? reply.velloranLargeAnswer : undefined;
+  return typeof token === 'string' ? fetch('/.answers/' + token).then((response) => response.json()) : reply;
+}`;
+
 export class AppSession {
   static async start({ env = {} } = {}) {
     const port = await freePort();
@@ -93,11 +102,7 @@ export class AppSession {
     return this.executeAsync(
       `const [command, args, done] = arguments;
        const message = args === null ? { cmd: command } : { cmd: command, args };
-       const downloaded = (reply) => {
-         const token = reply && typeof reply === 'object' && Object.keys(reply).length === 1 ? reply.velloranLargeAnswer : undefined;
-         return typeof token === 'string' ? fetch('/.answers/' + token).then((response) => response.json()) : reply;
-       };
-       window.webkit.messageHandlers.velloran.postMessage(message).then(downloaded)
+       window.webkit.messageHandlers.velloran.postMessage(message).then(${FOLLOW_LARGE_ANSWER})
          .then((result) => done({ ok: true, result }), (error) => done({ ok: false, error: error.message }));`,
       [command, args ?? null],
     );
