@@ -1,4 +1,4 @@
-// A command answer of more than half a megabyte reaches the page as a one-time download
+// A command answer of more than half a megabyte reaches the page as a one-time gzip download
 // instead of inside the bridge's reply; the page's `invoke` gets the same answer either way.
 
 import { test, before, after } from 'node:test';
@@ -17,7 +17,8 @@ let vault;
 function fetchAnswer(token) {
   return session.executeAsync(
     `const [token, done] = arguments;
-     fetch('/.answers/' + token).then(async (response) => done({ status: response.status, body: response.ok ? await response.json() : null }),
+     const json = (response) => new Response(response.body.pipeThrough(new DecompressionStream('gzip'))).json();
+     fetch('/.answers/' + token).then(async (response) => done({ status: response.status, body: response.ok ? await json(response) : null }),
        (error) => done({ status: 0, error: String(error) }));`,
     [token],
   );

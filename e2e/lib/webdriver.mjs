@@ -39,11 +39,12 @@ async function waitForDriver(base, deadline) {
 
 /**
  * In-page source of a function that turns a bridge reply into the command's answer: the core
- * hands an answer of half a megabyte or more over as a one-time download, as the app's `invoke` does.
+ * hands an answer of half a megabyte or more over as a one-time gzip download, as the app's `invoke` does.
  */
 export const FOLLOW_LARGE_ANSWER = `(reply) => {
   const token = reply && typeof reply === 'object' && Object.keys(reply).length === 1 ? reply.velloranLargeAnswer : undefined;
-  return typeof token === 'string' ? fetch('/.answers/' + token).then((response) => response.json()) : reply;
+  if (typeof token !== 'string') return reply;
+  return fetch('/.answers/' + token).then((response) => new Response(response.body.pipeThrough(new DecompressionStream('gzip'))).json());
 }`;
 
 export class AppSession {

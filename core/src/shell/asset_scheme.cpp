@@ -26,6 +26,9 @@ constexpr const char* kContentSecurityPolicy =
 // in it runs and it has no origin of its own to act with.
 constexpr const char* kVaultFilePolicy = "default-src 'none'; script-src 'none'; style-src 'unsafe-inline'; img-src data:; sandbox";
 
+// Served bytes at least this long are handed back to the system once delivered.
+constexpr std::size_t kReleasedAfterServing = 256 * 1024;
+
 void answer(WebKitURISchemeRequest* request, int status, const char* mime, std::string bytes,
             const char* policy = kContentSecurityPolicy) {
   auto* owned = new std::string(std::move(bytes));
@@ -33,10 +36,10 @@ void answer(WebKitURISchemeRequest* request, int status, const char* mime, std::
       owned->data(), static_cast<gssize>(owned->size()), [](gpointer) {});
   g_object_set_data_full(G_OBJECT(stream), "velloran-bytes", owned, [](gpointer data) {
     auto* bytes = static_cast<std::string*>(data);
-    const bool large = bytes->size() >= kLargeAnswerBytes;
+    const bool large = bytes->size() >= kReleasedAfterServing;
     delete bytes;
-    // The allocator would keep a freed listing of tens of megabytes for reuse;
-    // the app rarely needs that much again, so it goes back to the system.
+    // The allocator would keep freed megabytes for reuse; a large command
+    // answer is rare, so what it held goes back to the system.
     if (large) ::malloc_trim(0);
   });
   WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(owned->size()));
@@ -95,7 +98,7 @@ struct SchemeContext {
 void serve_large_answer(WebKitURISchemeRequest* request, std::string_view token, LargeAnswers& answers) {
   std::optional<std::string> text = answers.take(webkit_uri_scheme_request_get_web_view(request), token);
   if (!text) return answer(request, 404, "text/plain", "no such answer");
-  answer(request, 200, "application/json", std::move(*text));
+  answer(request, 200, "application/gzip", std::move(*text));
 }
 
 void serve(WebKitURISchemeRequest* request, gpointer data) {

@@ -1,5 +1,7 @@
 #include "shell/bridge_transport.h"
 
+#include <malloc.h>
+
 #include <string>
 
 #include "bridge/request_text.h"
@@ -61,14 +63,20 @@ gboolean on_command(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
   context->dispatcher->dispatch(label, message["cmd"].get<std::string>(), std::move(args),
                                 [pending, answers = context->large_answers, view = context->view](Reply answer) mutable {
     std::string text = answer.ok ? result_text(answer) : "";
+    // Compressed here, on the command's thread, so the window's thread only hands it over.
+    const bool large = text.size() >= kLargeAnswerBytes;
+    if (large) {
+      text = gzip_fast(text);
+      ::malloc_trim(0);  // the whole answer's text is freed: give it back to the system
+    }
     // The reply and the JS context may only be released on the main thread, so this
     // reference is handed over, not copied: a copy dropped last on the command thread
     // would finalise them there.
     // The view is only a key here: by the time the answer is in, its window may be gone.
-    post_to_main([answers, view, pending = std::move(pending), ok = answer.ok, text = std::move(text),
+    post_to_main([answers, view, large, pending = std::move(pending), ok = answer.ok, text = std::move(text),
                   error = std::move(answer.error)]() mutable {
       if (!ok) return pending->reject(error);
-      if (text.size() < kLargeAnswerBytes) return pending->resolve(text);
+      if (!large) return pending->resolve(text);
       pending->resolve(large_answer_reply(answers->hold(view, std::move(text))));
     });
   });

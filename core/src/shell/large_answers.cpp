@@ -3,6 +3,9 @@
 #include <array>
 #include <cstdio>
 #include <random>
+#include <stdexcept>
+
+#include <zlib.h>
 
 namespace velloran::shell {
 
@@ -17,6 +20,22 @@ std::string new_token() {
 }
 
 }  // namespace
+
+std::string gzip_fast(std::string_view text) {
+  z_stream stream{};
+  // 15 window bits + 16: a gzip wrapper, which the page's decompression stream reads.
+  if (deflateInit2(&stream, 1, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) throw std::runtime_error("deflateInit2 failed");
+  std::string out(deflateBound(&stream, static_cast<uLong>(text.size())), '\0');
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+  stream.avail_in = static_cast<uInt>(text.size());
+  stream.next_out = reinterpret_cast<Bytef*>(out.data());
+  stream.avail_out = static_cast<uInt>(out.size());
+  const int status = deflate(&stream, Z_FINISH);
+  out.resize(stream.total_out);
+  deflateEnd(&stream);
+  if (status != Z_STREAM_END) throw std::runtime_error("deflate did not finish");
+  return out;
+}
 
 std::string large_answer_reply(std::string_view token) {
   return "{\"velloranLargeAnswer\":\"" + std::string(token) + "\"}";

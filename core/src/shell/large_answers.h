@@ -23,6 +23,12 @@ inline constexpr std::size_t kLargeAnswerBytes = 512 * 1024;
 /// The path below the app's origin where held answers are served.
 inline constexpr std::string_view kLargeAnswerPath = "/.answers/";
 
+/// `text` gzip-compressed at a fast level. A page receives a download a few
+/// kilobytes at a time, each a message between processes, so a listing of
+/// tens of megabytes arrives several times sooner compressed; the page
+/// decompresses it as it arrives.
+std::string gzip_fast(std::string_view text);
+
 /// The reply that stands for an answer held under `token`.
 std::string large_answer_reply(std::string_view token);
 
@@ -34,7 +40,7 @@ class LargeAnswers {
   /// An answer nobody fetched within this time is dropped (its page went away).
   static constexpr std::chrono::seconds kUnclaimedLifetime{60};
 
-  /// Holds `text` for `view`; the token that fetches it.
+  /// Holds `text` (the answer gzip-compressed) for `view`; the token that fetches it.
   std::string hold(const WebKitWebView* view, std::string text, Clock::time_point now = Clock::now());
 
   /// The answer held for `view` under `token`, released from the store; nothing

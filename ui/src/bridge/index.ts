@@ -62,8 +62,9 @@ async function fetchLargeAnswer(token: string): Promise<unknown> {
   } catch (error) {
     throw `could not read the core's answer: ${error instanceof Error ? error.message : String(error)}`;
   }
-  if (!response.ok) throw `could not read the core's answer: ${await response.text()}`;
-  return response.json();
+  if (!response.ok || !response.body) throw `could not read the core's answer: ${await response.text()}`;
+  // It comes gzip-compressed, and is decompressed as it arrives.
+  return new Response(response.body.pipeThrough(new DecompressionStream('gzip'))).json();
 }
 
 /** Subscribes to a core event; the returned function unsubscribes. */

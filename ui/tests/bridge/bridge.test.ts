@@ -60,7 +60,8 @@ describe('large answers', () => {
       const token = address.replace('/.answers/', '');
       const body = answers[token];
       delete answers[token];
-      return body === undefined ? new Response('no such answer', { status: 404 }) : new Response(body, { status: 200 });
+      if (body === undefined) return new Response('no such answer', { status: 404 });
+      return new Response(new Blob([body]).stream().pipeThrough(new CompressionStream('gzip')), { status: 200 });
     }) as typeof fetch;
     return fetched;
   }
