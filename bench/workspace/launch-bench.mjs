@@ -20,14 +20,6 @@ const NOTES = 20000;
 const SETTLE_MS = 3000;
 const sleep = (delay) => new Promise((resolve) => setTimeout(resolve, delay));
 
-async function waitFor(session, script, timeoutMs = 180000) {
-  const deadline = Date.now() + timeoutMs;
-  while (Date.now() < deadline) {
-    if (await session.execute(script).catch(() => false)) return;
-    await sleep(10);
-  }
-  throw new Error(`timed out: ${script}`);
-}
 
 // The first note, "Entry 0", with its title and its text in the editor.
 const FIRST_NOTE_SHOWN = `return document.querySelector('.topbar h1')?.textContent === 'Entry 0'
@@ -51,7 +43,7 @@ async function launch(vault) {
   const dataHome = dataHomeOpening(vault);
   const launched = Date.now();
   const session = await AppSession.start({ env: { XDG_DATA_HOME: dataHome } });
-  await waitFor(session, FIRST_NOTE_SHOWN);
+  await session.waitFor(FIRST_NOTE_SHOWN, 180000, 10);
   await session.execute(WATCH_STALLS);
   return { firstNote: Date.now() - launched, launchedAt: launched, session, dataHome, app: findAppPid(session.driver.pid) };
 }
@@ -98,7 +90,7 @@ try {
     await close(one);
 
     const full = await launch(large);
-    await waitFor(full.session, ALL_ARRIVED);
+    await full.session.waitFor(ALL_ARRIVED, 180000, 10);
     const arrived = Date.now() - full.launchedAt;
     const stall = await full.session.execute('return window.velloranLongestStall;');
     await sleep(SETTLE_MS);

@@ -35,14 +35,6 @@ async function headlessListTime(vault) {
   return median(times);
 }
 
-async function waitFor(session, script, timeoutMs = 120000) {
-  const deadline = Date.now() + timeoutMs;
-  while (Date.now() < deadline) {
-    if (await session.execute(script).catch(() => false)) return;
-    await sleep(20);
-  }
-  throw new Error(`timed out: ${script}`);
-}
 
 /** Durations of the page's "velloran:<name>" measures. */
 function measures(session, name) {
@@ -57,9 +49,9 @@ const headlessList = await headlessListTime(vault);
 const launched = Date.now();
 const session = await AppSession.start({ env: { XDG_DATA_HOME: dataHome } });
 try {
-  await waitFor(session, 'return /^Entry /.test(document.querySelector(".topbar h1")?.textContent ?? "")');
+  await session.waitFor('return /^Entry /.test(document.querySelector(".topbar h1")?.textContent ?? "")', 120000, 20);
   const firstNoteWall = Date.now() - launched;
-  await waitFor(session, 'return performance.getEntriesByName("velloran:vault-shown").length > 0');
+  await session.waitFor('return performance.getEntriesByName("velloran:vault-shown").length > 0', 120000, 20);
   const [[shownAt, shownApply]] = await measures(session, 'vault-shown');
   const bridgeList = await session.executeAsync(
     `const [vault, done] = arguments;
@@ -77,7 +69,7 @@ try {
   for (let run = 0; run < RUNS; run += 1) {
     await session.execute('performance.clearMeasures("velloran:listing-refresh")');
     await session.command('POST', `/element/${editor[ELEMENT]}/value`, { text: `x${run}` });
-    await waitFor(session, 'return performance.getEntriesByName("velloran:listing-refresh").length > 0', 20000);
+    await session.waitFor('return performance.getEntriesByName("velloran:listing-refresh").length > 0', 20000, 20);
     await sleep(1500);
     const after = await measures(session, 'listing-refresh');
     refreshes.push(Math.max(...after.map(([, duration]) => duration)));

@@ -118,12 +118,12 @@ export class AppSession {
     );
   }
 
-  /** Waits until `predicate` (a script returning a boolean) holds. */
-  async waitFor(predicate, timeoutMs = 10000) {
+  /** Waits until `predicate` (a script returning a boolean) holds, asking every `intervalMs`. */
+  async waitFor(predicate, timeoutMs = 10000, intervalMs = 100) {
     const deadline = Date.now() + timeoutMs;
     while (Date.now() < deadline) {
       if (await this.execute(predicate).catch(() => false)) return;
-      await new Promise((r) => setTimeout(r, 100));
+      await new Promise((r) => setTimeout(r, intervalMs));
     }
     throw new Error(`timed out waiting for: ${predicate}`);
   }
