@@ -27,3 +27,20 @@ export function writeGeneratedVault(count, prefix = 'velloran-bench-vault-') {
 export function generatedFolderCount(count) {
   return TOPICS.length * Math.ceil(count / NOTES_PER_FOLDER / TOPICS.length);
 }
+
+/** A fresh per-user data folder whose saved app state reopens `vault` at launch. */
+export function dataHomeOpening(vault, prefix = 'velloran-bench-data-') {
+  const dataHome = fs.mkdtempSync(path.join(os.tmpdir(), prefix));
+  fs.mkdirSync(path.join(dataHome, 'com.harlo.velloran'), { recursive: true });
+  fs.writeFileSync(path.join(dataHome, 'com.harlo.velloran', 'state.json'), JSON.stringify({ vaultPath: vault, theme: null }, null, 2));
+  return dataHome;
+}
+
+/** The bytes of every note of the vault. */
+export function vaultTextBytes(vault) {
+  let total = 0;
+  for (const entry of fs.readdirSync(vault, { recursive: true, withFileTypes: true })) {
+    if (entry.isFile() && entry.name.endsWith('.md')) total += fs.statSync(path.join(entry.parentPath ?? entry.path, entry.name)).size;
+  }
+  return total;
+}

@@ -5,14 +5,13 @@
 //   xvfb-run -a -s "-screen 0 1600x1000x24" node bench/workspace/workspace-bench.mjs [build folder]
 
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
-import { generatedFolderCount, writeGeneratedVault } from '../lib/generatedVault.mjs';
+import { dataHomeOpening, generatedFolderCount, writeGeneratedVault } from '../lib/generatedVault.mjs';
 
 const build = path.resolve(process.argv[2] ?? 'build');
 process.env.VELLORAN_APP ??= path.join(build, 'velloran');
 process.env.VELLORAN_HEADLESS ??= path.join(build, 'velloran-headless');
-const { AppSession } = await import('../../e2e/lib/webdriver.mjs');
+const { AppSession, FOLLOW_LARGE_ANSWER } = await import('../../e2e/lib/webdriver.mjs');
 const { HeadlessClient } = await import('../../e2e/lib/headless.mjs');
 
 const NOTES = 20000;
@@ -36,14 +35,6 @@ async function headlessListTime(vault) {
   return median(times);
 }
 
-async function waitFor(session, script, timeoutMs = 120000) {
-  const deadline = Date.now() + timeoutMs;
-  while (Date.now() < deadline) {
-    if (await session.execute(script).catch(() => false)) return;
-    await sleep(20);
-  }
-  throw new Error(`timed out: ${script}`);
-}
 
 /** Durations of the page's "velloran:<name>" measures. */
 function measures(session, name) {
@@ -51,23 +42,22 @@ function measures(session, name) {
 }
 
 const vault = writeGeneratedVault(NOTES, 'velloran-workspace-bench-');
-const dataHome = fs.mkdtempSync(path.join(os.tmpdir(), 'velloran-workspace-bench-data-'));
-fs.mkdirSync(path.join(dataHome, 'com.harlo.velloran'), { recursive: true });
-fs.writeFileSync(path.join(dataHome, 'com.harlo.velloran', 'state.json'), JSON.stringify({ vaultPath: vault, theme: null }, null, 2));
+const dataHome = dataHomeOpening(vault, 'velloran-workspace-bench-data-');
 
 const headlessList = await headlessListTime(vault);
 
 const launched = Date.now();
 const session = await AppSession.start({ env: { XDG_DATA_HOME: dataHome } });
 try {
-  await waitFor(session, 'return /^Entry /.test(document.querySelector(".topbar h1")?.textContent ?? "")');
+  await session.waitFor('return /^Entry /.test(document.querySelector(".topbar h1")?.textContent ?? "")', 120000, 20);
   const firstNoteWall = Date.now() - launched;
-  await waitFor(session, 'return performance.getEntriesByName("velloran:vault-shown").length > 0');
+  await session.waitFor('return performance.getEntriesByName("velloran:vault-shown").length > 0', 120000, 20);
   const [[shownAt, shownApply]] = await measures(session, 'vault-shown');
   const bridgeList = await session.executeAsync(
     `const [vault, done] = arguments;
      const start = performance.now();
-     window.webkit.messageHandlers.velloran.postMessage({ cmd: 'list_notes', args: { vault } }).then(() => done(performance.now() - start));`,
+     window.webkit.messageHandlers.velloran.postMessage({ cmd: 'list_notes', args: { vault } }).then(${FOLLOW_LARGE_ANSWER})
+       .then(() => done(performance.now() - start));`,
     [vault],
   );
   // Let the refresh that follows the opening settle: an identical listing rebuilds nothing.
@@ -79,7 +69,7 @@ try {
   for (let run = 0; run < RUNS; run += 1) {
     await session.execute('performance.clearMeasures("velloran:listing-refresh")');
     await session.command('POST', `/element/${editor[ELEMENT]}/value`, { text: `x${run}` });
-    await waitFor(session, 'return performance.getEntriesByName("velloran:listing-refresh").length > 0', 20000);
+    await session.waitFor('return performance.getEntriesByName("velloran:listing-refresh").length > 0', 20000, 20);
     await sleep(1500);
     const after = await measures(session, 'listing-refresh');
     refreshes.push(Math.max(...after.map(([, duration]) => duration)));

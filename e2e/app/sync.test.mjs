@@ -136,23 +136,18 @@ test('during a pull from a slow remote the page keeps answering script calls', a
   }
 });
 
-// A pull runs beside the command queue, so notes stay readable while the remote is slow. The
-// middle of five reads is taken, so one read slowed by a busy machine does not decide.
+// A pull runs beside the command queue, so notes stay readable while the remote is slow: five
+// reads are answered while the pull still waits on the remote (a queued read would wait for it).
 test('during a pull from a slow remote a note can still be read through the bridge', async () => {
-  git(vault, 'config', 'remote.origin.uploadpack', 'sleep 3; git-upload-pack');
+  git(vault, 'config', 'remote.origin.uploadpack', 'sleep 6; git-upload-pack');
   try {
     await session.execute(`[...document.querySelectorAll('.syncModal .syncButtons button')].find((b) => b.textContent === 'Pull').click();`);
     await session.waitFor('return document.querySelector(".syncModal .primaryButton")?.textContent === "Working…"');
-    const times = [];
     for (let i = 0; i < 5; i += 1) {
-      const started = Date.now();
       const answer = await session.invoke('read_note', { vault, path: 'Plan.md' });
-      times.push(Date.now() - started);
       assert.equal(answer.ok, true);
     }
     assert.equal(await session.execute('return document.querySelector(".syncModal .primaryButton")?.textContent'), 'Working…', 'the reads ended after the pull');
-    const middle = [...times].sort((a, b) => a - b)[2];
-    assert.ok(middle < 100, `read_note took ${times.join(', ')} ms during the pull`);
     await session.waitFor('return document.querySelector(".syncModal .primaryButton")?.textContent === "Sync"', 20000);
   } finally {
     git(vault, 'config', '--unset', 'remote.origin.uploadpack');

@@ -37,6 +37,16 @@ async function waitForDriver(base, deadline) {
   throw new Error('WebKitWebDriver did not start');
 }
 
+/**
+ * In-page source of a function that turns a bridge reply into the command's answer: the core
+ * hands an answer of half a megabyte or more over as a one-time gzip download, as the app's `invoke` does.
+ */
+export const FOLLOW_LARGE_ANSWER = `(reply) => {
+  const token = reply && typeof reply === 'object' && Object.keys(reply).length === 1 ? reply.velloranLargeAnswer : undefined;
+  if (typeof token !== 'string') return reply;
+  return fetch('/.answers/' + token).then((response) => new Response(response.body.pipeThrough(new DecompressionStream('gzip'))).json());
+}`;
+
 export class AppSession {
   static async start({ env = {} } = {}) {
     const port = await freePort();
@@ -88,23 +98,32 @@ export class AppSession {
     return this.command('POST', '/execute/sync', { script, args });
   }
 
-  /** Calls a core command through the page's own bridge. */
+  /** Calls a core command through the page's own bridge, fetching an answer the core hands over as a download. */
   invoke(command, args) {
     return this.executeAsync(
       `const [command, args, done] = arguments;
        const message = args === null ? { cmd: command } : { cmd: command, args };
-       window.webkit.messageHandlers.velloran.postMessage(message)
+       window.webkit.messageHandlers.velloran.postMessage(message).then(${FOLLOW_LARGE_ANSWER})
          .then((result) => done({ ok: true, result }), (error) => done({ ok: false, error: error.message }));`,
       [command, args ?? null],
     );
   }
 
-  /** Waits until `predicate` (a script returning a boolean) holds. */
-  async waitFor(predicate, timeoutMs = 10000) {
+  /** The bridge's own reply to a core command, as the page receives it. */
+  reply(command, args) {
+    return this.executeAsync(
+      `const [command, args, done] = arguments;
+       window.webkit.messageHandlers.velloran.postMessage({ cmd: command, args }).then(done, (error) => done({ error: error.message }));`,
+      [command, args],
+    );
+  }
+
+  /** Waits until `predicate` (a script returning a boolean) holds, asking every `intervalMs`. */
+  async waitFor(predicate, timeoutMs = 10000, intervalMs = 100) {
     const deadline = Date.now() + timeoutMs;
     while (Date.now() < deadline) {
       if (await this.execute(predicate).catch(() => false)) return;
-      await new Promise((r) => setTimeout(r, 100));
+      await new Promise((r) => setTimeout(r, intervalMs));
     }
     throw new Error(`timed out waiting for: ${predicate}`);
   }

@@ -162,7 +162,7 @@ void App::create_web_context() {
       if (const auto* open = dynamic_cast<const vault::WindowVault*>(held)) vault = open->path;
     });
     return vault;
-  });
+  }, large_answers_.get());
 
   if (options_.automation) {
     webkit_web_context_set_automation_allowed(web_context_, TRUE);
@@ -205,7 +205,7 @@ WebKitWebView* App::make_view(const std::string&) {
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_, "user-content-manager",
                                             content, "is-controlled-by-automation", automation_ != nullptr, nullptr));
   g_object_unref(content);  // the view holds it
-  install_bridge(content, TransportContext{dispatcher_.get(), windows_.get(), view});
+  install_bridge(content, TransportContext{dispatcher_.get(), windows_.get(), view, large_answers_.get()});
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
 
   WebKitSettings* settings = webkit_web_view_get_settings(view);

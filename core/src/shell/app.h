@@ -10,6 +10,7 @@
 
 #include "bridge/dispatcher.h"
 #include "shell/gui_host.h"
+#include "shell/large_answers.h"
 #include "shell/windows.h"
 
 namespace velloran::shell {
@@ -47,6 +48,8 @@ class App {
   GtkApplication* app_ = nullptr;
   WebKitWebContext* web_context_ = nullptr;
   WebKitAutomationSession* automation_ = nullptr;
+  // Before the windows: the web context and the views hold pointers to it.
+  std::unique_ptr<LargeAnswers> large_answers_ = std::make_unique<LargeAnswers>();
   std::unique_ptr<WindowRegistry> windows_;
   std::unique_ptr<GuiHost> host_;
   std::unique_ptr<Dispatcher> dispatcher_;

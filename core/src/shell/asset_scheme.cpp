@@ -1,8 +1,11 @@
 #include "shell/asset_scheme.h"
 
+#include <malloc.h>
+
 #include <cstring>
 #include <string>
 
+#include "shell/large_answers.h"
 #include "shell/ui_assets.h"
 #include "vault/vault_images.h"
 
@@ -23,13 +26,22 @@ constexpr const char* kContentSecurityPolicy =
 // in it runs and it has no origin of its own to act with.
 constexpr const char* kVaultFilePolicy = "default-src 'none'; script-src 'none'; style-src 'unsafe-inline'; img-src data:; sandbox";
 
+// Served bytes at least this long are handed back to the system once delivered.
+constexpr std::size_t kReleasedAfterServing = 256 * 1024;
+
 void answer(WebKitURISchemeRequest* request, int status, const char* mime, std::string bytes,
             const char* policy = kContentSecurityPolicy) {
   auto* owned = new std::string(std::move(bytes));
   GInputStream* stream = g_memory_input_stream_new_from_data(
       owned->data(), static_cast<gssize>(owned->size()), [](gpointer) {});
-  g_object_set_data_full(G_OBJECT(stream), "velloran-bytes", owned,
-                         [](gpointer data) { delete static_cast<std::string*>(data); });
+  g_object_set_data_full(G_OBJECT(stream), "velloran-bytes", owned, [](gpointer data) {
+    auto* bytes = static_cast<std::string*>(data);
+    const bool large = bytes->size() >= kReleasedAfterServing;
+    delete bytes;
+    // The allocator would keep freed megabytes for reuse; a large command
+    // answer is rare, so what it held goes back to the system.
+    if (large) ::malloc_trim(0);
+  });
   WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(owned->size()));
   webkit_uri_scheme_response_set_status(response, status, nullptr);
   webkit_uri_scheme_response_set_content_type(response, mime);
@@ -77,10 +89,23 @@ void serve_vault_file(WebKitURISchemeRequest* request, const VaultOfView& vault_
   answer(request, 200, image->content_type.c_str(), std::move(image->bytes), kVaultFilePolicy);
 }
 
+struct SchemeContext {
+  VaultOfView vault_of;
+  LargeAnswers* large_answers;
+};
+
+// A held command answer goes only to the view it was made for, and only once.
+void serve_large_answer(WebKitURISchemeRequest* request, std::string_view token, LargeAnswers& answers) {
+  std::optional<std::string> text = answers.take(webkit_uri_scheme_request_get_web_view(request), token);
+  if (!text) return answer(request, 404, "text/plain", "no such answer");
+  answer(request, 200, "application/gzip", std::move(*text));
+}
+
 void serve(WebKitURISchemeRequest* request, gpointer data) {
+  const auto* context = static_cast<SchemeContext*>(data);
   const char* uri = webkit_uri_scheme_request_get_uri(request);
   if (has_origin(uri, kVaultOrigin)) {
-    serve_vault_file(request, *static_cast<VaultOfView*>(data));
+    serve_vault_file(request, context->vault_of);
     return;
   }
   if (!has_origin(uri, kAppOrigin)) {
@@ -88,6 +113,10 @@ void serve(WebKitURISchemeRequest* request, gpointer data) {
     return;
   }
   const char* path = webkit_uri_scheme_request_get_path(request);
+  if (path && std::string_view(path).starts_with(kLargeAnswerPath)) {
+    serve_large_answer(request, std::string_view(path).substr(kLargeAnswerPath.size()), *context->large_answers);
+    return;
+  }
   std::optional<AssetBytes> asset = load_asset(path ? path : "/");
   if (!asset) {
     answer(request, 404, "text/plain", "not found");
@@ -98,9 +127,9 @@ void serve(WebKitURISchemeRequest* request, gpointer data) {
 
 }  // namespace
 
-void register_asset_scheme(WebKitWebContext* context, VaultOfView vault_of) {
-  webkit_web_context_register_uri_scheme(context, kScheme, serve, new VaultOfView(std::move(vault_of)),
-                                         [](gpointer data) { delete static_cast<VaultOfView*>(data); });
+void register_asset_scheme(WebKitWebContext* context, VaultOfView vault_of, LargeAnswers* large_answers) {
+  webkit_web_context_register_uri_scheme(context, kScheme, serve, new SchemeContext{std::move(vault_of), large_answers},
+                                         [](gpointer data) { delete static_cast<SchemeContext*>(data); });
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
   webkit_security_manager_register_uri_scheme_as_secure(security, kScheme);
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kScheme);

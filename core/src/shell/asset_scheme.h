@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "shell/large_answers.h"
+
 namespace velloran::shell {
 
 inline constexpr const char* kScheme = "velloran";
@@ -17,8 +19,9 @@ inline constexpr const char* kVaultOrigin = "velloran://vault";
 using VaultOfView = std::function<std::optional<std::string>(WebKitWebView* view)>;
 
 /// Serves the embedded UI bundle from velloran://app/… with the pages' CSP,
-/// and the image files of each window's own vault from velloran://vault/….
-void register_asset_scheme(WebKitWebContext* context, VaultOfView vault_of);
+/// the image files of each window's own vault from velloran://vault/…, and
+/// large command answers held for a view from velloran://app/.answers/<token>.
+void register_asset_scheme(WebKitWebContext* context, VaultOfView vault_of, LargeAnswers* large_answers);
 
 /// True for addresses inside the app itself.
 bool is_app_uri(const char* uri);

@@ -1,5 +1,7 @@
 #include "shell/bridge_transport.h"
 
+#include <malloc.h>
+
 #include <string>
 
 #include "bridge/request_text.h"
@@ -58,13 +60,24 @@ gboolean on_command(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
   AppWindow* window = context->windows->find(context->view);
   const std::string label = window ? window->label : "";
   Json args = message.contains("args") ? std::move(message["args"]) : Json(nullptr);
-  context->dispatcher->dispatch(label, message["cmd"].get<std::string>(), std::move(args), [pending](Reply answer) mutable {
+  context->dispatcher->dispatch(label, message["cmd"].get<std::string>(), std::move(args),
+                                [pending, answers = context->large_answers, view = context->view](Reply answer) mutable {
     std::string text = answer.ok ? result_text(answer) : "";
+    // Compressed here, on the command's thread, so the window's thread only hands it over.
+    const bool large = text.size() >= kLargeAnswerBytes;
+    if (large) {
+      text = gzip_fast(text);
+      ::malloc_trim(0);  // the whole answer's text is freed: give it back to the system
+    }
     // The reply and the JS context may only be released on the main thread, so this
     // reference is handed over, not copied: a copy dropped last on the command thread
     // would finalise them there.
-    post_to_main([pending = std::move(pending), ok = answer.ok, text = std::move(text), error = std::move(answer.error)] {
-      ok ? pending->resolve(text) : pending->reject(error);
+    // The view is only a key here: by the time the answer is in, its window may be gone.
+    post_to_main([answers, view, large, pending = std::move(pending), ok = answer.ok, text = std::move(text),
+                  error = std::move(answer.error)]() mutable {
+      if (!ok) return pending->reject(error);
+      if (!large) return pending->resolve(text);
+      pending->resolve(large_answer_reply(answers->hold(view, std::move(text))));
     });
   });
   return TRUE;
@@ -94,6 +107,10 @@ void install_bridge(WebKitUserContentManager* content, TransportContext context)
   auto* owned = new TransportContext(context);
   g_object_set_data_full(G_OBJECT(content), "velloran-transport", owned,
                          [](gpointer data) { delete static_cast<TransportContext*>(data); });
+  g_signal_connect(context.view, "destroy", G_CALLBACK(+[](GtkWidget* view, gpointer answers) {
+                     static_cast<LargeAnswers*>(answers)->forget(WEBKIT_WEB_VIEW(view));
+                   }),
+                   context.large_answers);
   g_signal_connect(content, "script-message-with-reply-received::velloran", G_CALLBACK(on_command), owned);
   g_signal_connect(content, "script-message-with-reply-received::velloranDialog", G_CALLBACK(on_dialog), owned);
   webkit_user_content_manager_register_script_message_handler_with_reply(content, "velloran", nullptr);

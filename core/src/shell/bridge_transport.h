@@ -6,6 +6,7 @@
 #include <webkit2/webkit2.h>
 
 #include "bridge/dispatcher.h"
+#include "shell/large_answers.h"
 #include "shell/windows.h"
 
 namespace velloran::shell {
@@ -14,6 +15,7 @@ struct TransportContext {
   Dispatcher* dispatcher;
   WindowRegistry* windows;
   WebKitWebView* view;
+  LargeAnswers* large_answers;  // outlives every view
 };
 
 /// Installs the command handler ("velloran") and the dialog handler

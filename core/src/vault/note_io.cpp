@@ -7,6 +7,7 @@
 
 #include "common/text.h"
 #include "platform/files.h"
+#include "vault/own_writes.h"
 #include "vault/vault_dir.h"
 
 namespace velloran::vault {
@@ -32,6 +33,7 @@ Result<std::uint64_t> write_note(const std::string& vault, const std::string& re
   }
   struct stat info {};
   if (::fstatat(place->folder.get(), place->name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return 0;
+  OwnWrites::of_process().saved(info);
   return platform::modified_ms(info);
 }
 

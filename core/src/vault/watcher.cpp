@@ -15,10 +15,21 @@
 
 #include "platform/files.h"
 #include "vault/note_rules.h"
+#include "vault/own_writes.h"
 
 namespace velloran::vault {
 
 namespace {
+
+// How long the watcher lets changes settle before it looks at them.
+constexpr int kSettleMs = 50;
+
+// A note exactly as this program's last save of it left it: the event is
+// that save's own (a later change by anyone leaves other times).
+bool is_own_save(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0 && OwnWrites::of_process().is_as_saved(info);
+}
 
 // Every kind of change; opening and reading files is left out, so listing the
 // vault after an event never causes another one.
@@ -122,7 +133,7 @@ void TreeWatcher::handle_event(const inotify_event& event, const OnChange& on_ch
   }
   const bool named = event.len > 0 && event.name[0] != '\0';
   const std::string path = named ? it->second + "/" + event.name : it->second;
-  if (is_note_name(last_component(path))) on_change();
+  if (is_note_name(last_component(path)) && !is_own_save(path)) on_change();
   if (!named || !(event.mask & IN_ISDIR)) return;
 
   if (event.mask & IN_MOVED_FROM) {
@@ -197,13 +208,8 @@ VaultWatcher::~VaultWatcher() {
 void VaultWatcher::run(const std::string& vault, const TreeWatcher::OnChange& on_change) const {
   Result<std::unique_ptr<TreeWatcher>> watcher = TreeWatcher::open(vault);
   if (!watcher) return;
-  // A report that fails is dropped; the watcher goes on.
-  const TreeWatcher::OnChange report = [&on_change] {
-    try {
-      on_change();
-    } catch (...) {
-    }
-  };
+  bool changed = false;
+  const TreeWatcher::OnChange note_change = [&changed] { changed = true; };
   for (;;) {
     std::array<pollfd, 2> waited{{{(*watcher)->wait_fd(), POLLIN, 0}, {stop_fd_, POLLIN, 0}}};
     if (::poll(waited.data(), waited.size(), -1) < 0) {
@@ -211,7 +217,19 @@ void VaultWatcher::run(const std::string& vault, const TreeWatcher::OnChange& on
       return;
     }
     if (waited[1].revents != 0) return;
-    if (!(*watcher)->handle_changes(false, report)) return;
+    // A moment's wait before looking: a save of this program's own is known
+    // as its own once the save has noted what it left, right after the file
+    // took its place; and a burst of changes is reported once.
+    pollfd stop{stop_fd_, POLLIN, 0};
+    if (::poll(&stop, 1, kSettleMs) > 0) return;
+    changed = false;
+    if (!(*watcher)->handle_changes(false, note_change)) return;
+    if (!changed) continue;
+    // A report that fails is dropped; the watcher goes on.
+    try {
+      on_change();
+    } catch (...) {
+    }
   }
 }
 

@@ -16,6 +16,7 @@
 #include <mutex>
 
 #include "support/temp_dir.h"
+#include "vault/note_io.h"
 
 namespace velloran::vault {
 namespace {
@@ -139,6 +140,25 @@ TEST(vault_watcher, a_folder_moved_in_is_watched_and_one_moved_out_is_not) {
   EXPECT_GT(v.reported(), 0);
   v.write_outside("leaving/n.md");
   EXPECT_EQ(v.reported(), 0);
+}
+
+TEST(vault_watcher, a_save_of_its_own_is_not_reported_and_any_later_change_is) {
+  WatchedVault v;
+  v.write("docs/a.md", "first");
+  v.open();
+  const std::string vault = v.vault().string();
+  ASSERT_TRUE(write_note(vault, "docs/a.md", "saved by the app").ok());
+  EXPECT_EQ(v.reported(), 0);
+  v.write("docs/a.md", "changed by another program");
+  EXPECT_GT(v.reported(), 0);
+  ASSERT_TRUE(write_note(vault, "docs/a.md", "saved again").ok());
+  ASSERT_TRUE(write_note(vault, "docs/new.md", "a new note").ok());
+  EXPECT_EQ(v.reported(), 0);
+  // Same size, other text, by another program: its times differ from the save's.
+  v.write("docs/new.md", "a old note");
+  EXPECT_GT(v.reported(), 0);
+  fs::remove(v.vault() / "docs/a.md");
+  EXPECT_GT(v.reported(), 0);
 }
 
 TEST(vault_watcher, a_lost_queue_counts_as_a_change) {

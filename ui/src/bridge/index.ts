@@ -34,11 +34,37 @@ export async function invoke<T = unknown>(command: string, args?: Record<string,
   const handler = bridgeWindow()?.webkit?.messageHandlers?.velloran;
   if (!handler) throw DESKTOP_REQUIRED;
   const message = args === undefined ? { cmd: command } : { cmd: command, args };
+  let reply: unknown;
   try {
-    return (await handler.postMessage(message)) as T;
+    reply = await handler.postMessage(message);
   } catch (error) {
     throw error instanceof Error ? error.message : String(error);
   }
+  const token = largeAnswerToken(reply);
+  return (token === undefined ? reply : await fetchLargeAnswer(token)) as T;
+}
+
+/**
+ * The core hands a large answer (a whole vault listing) over as a download
+ * instead of inside the reply, which would copy it object by object between
+ * processes; the reply then names where to fetch it, once.
+ */
+function largeAnswerToken(reply: unknown): string | undefined {
+  if (typeof reply !== 'object' || reply === null) return undefined;
+  const token = (reply as { velloranLargeAnswer?: unknown }).velloranLargeAnswer;
+  return typeof token === 'string' && Object.keys(reply).length === 1 ? token : undefined;
+}
+
+async function fetchLargeAnswer(token: string): Promise<unknown> {
+  let response: Response;
+  try {
+    response = await fetch(`/.answers/${encodeURIComponent(token)}`);
+  } catch (error) {
+    throw `could not read the core's answer: ${error instanceof Error ? error.message : String(error)}`;
+  }
+  if (!response.ok || !response.body) throw `could not read the core's answer: ${await response.text()}`;
+  // It comes gzip-compressed, and is decompressed as it arrives.
+  return new Response(response.body.pipeThrough(new DecompressionStream('gzip'))).json();
 }
 
 /** Subscribes to a core event; the returned function unsubscribes. */

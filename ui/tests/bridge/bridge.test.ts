@@ -22,8 +22,11 @@ function installShell(answer: (message: Message) => Promise<unknown>) {
   return { sent, dispatch };
 }
 
+const realFetch = globalThis.fetch;
+
 afterEach(() => {
   delete (globalThis as Record<string, unknown>).window;
+  globalThis.fetch = realFetch;
 });
 
 describe('invoke in the desktop app', () => {
@@ -45,6 +48,42 @@ describe('invoke in the desktop app', () => {
       throw new Error('path escapes the vault');
     });
     await expect(invoke('read_note', { vault: '/v', path: '../x' })).rejects.toBe('path escapes the vault');
+  });
+});
+
+describe('large answers', () => {
+  // The core's reply names a download; the shell serves each answer once.
+  function serveAnswers(answers: Record<string, string>) {
+    const fetched: string[] = [];
+    globalThis.fetch = (async (address: string) => {
+      fetched.push(address);
+      const token = address.replace('/.answers/', '');
+      const body = answers[token];
+      delete answers[token];
+      if (body === undefined) return new Response('no such answer', { status: 404 });
+      return new Response(new Blob([body]).stream().pipeThrough(new CompressionStream('gzip')), { status: 200 });
+    }) as typeof fetch;
+    return fetched;
+  }
+
+  it('fetches an answer handed over as a download and resolves with its JSON', async () => {
+    installShell(async () => ({ velloranLargeAnswer: 'abc123' }));
+    const fetched = serveAnswers({ abc123: '[{"path":"a.md","content":"x"}]' });
+    await expect(invoke('list_notes', { vault: '/v' })).resolves.toEqual([{ path: 'a.md', content: 'x' }]);
+    expect(fetched).toEqual(['/.answers/abc123']);
+  });
+
+  it('rejects with a clear error when the answer cannot be fetched', async () => {
+    installShell(async () => ({ velloranLargeAnswer: 'gone' }));
+    serveAnswers({});
+    await expect(invoke('list_notes', { vault: '/v' })).rejects.toBe("could not read the core's answer: no such answer");
+  });
+
+  it('takes an object that only happens to hold the key among others as the answer itself', async () => {
+    installShell(async () => ({ velloranLargeAnswer: 'x', other: 1 }));
+    const fetched = serveAnswers({});
+    await expect(invoke('load_app_state')).resolves.toEqual({ velloranLargeAnswer: 'x', other: 1 });
+    expect(fetched).toEqual([]);
   });
 });
 

@@ -2,9 +2,11 @@
 import { describe, expect, it } from 'vitest';
 import {
   createPreviewRenderer,
+  piecesHtml,
   renderPreviewHtml,
   sanitizePreviewHtml,
   showPieces,
+  type PreviewPiece,
   type PreviewVault,
   type ShownPiece,
 } from '../../src/workspace/preview';
@@ -111,7 +113,7 @@ function wholeRendering(content: string, vault: PreviewVault): string {
 
 const freshPieces = (content: string, vault = VAULT) => createPreviewRenderer().render(content, vault);
 
-function showIn(host: HTMLElement, pieces: string[], shown: ShownPiece[] = []): ShownPiece[] {
+function showIn(host: HTMLElement, pieces: PreviewPiece[], shown: ShownPiece[] = []): ShownPiece[] {
   return showPieces(host, shown, pieces);
 }
 
@@ -119,7 +121,7 @@ describe('the preview rendered block by block', () => {
   it.each([['the whole note', NOTE], ...EDITS.map(([name, edit]): [string, string] => [name, edit(NOTE)])])(
     '%s shows what one conversion and one sanitising show',
     (_name, content) => {
-      expect(freshPieces(content).join('')).toBe(wholeRendering(content, VAULT));
+      expect(piecesHtml(freshPieces(content))).toBe(wholeRendering(content, VAULT));
     },
   );
 
@@ -143,7 +145,7 @@ describe('the preview rendered block by block', () => {
     renderer.render(NOTE, VAULT);
     const edited = replace('# Plan\n', '# Plan\n\n## Tasks\n\n- [ ] zero\n\nEarly[^2].\n')(NOTE);
     const host = document.createElement('div');
-    host.innerHTML = renderer.render(edited, VAULT).join('');
+    host.innerHTML = piecesHtml(renderer.render(edited, VAULT));
     expect([...host.querySelectorAll('input.taskBox')].map((box) => box.getAttribute('data-task'))).toEqual(['0', '1', '2', '3', '4']);
     expect([...host.querySelectorAll('h1, h2')].map((heading) => heading.id)).toEqual(['plan', 'tasks', 'tasks-1', 'tasks-2', 'other']);
     expect([...host.querySelectorAll('.footnoteRef a')].map((link) => link.textContent)).toEqual(['1', '2', '1', '3', '2']);
@@ -163,6 +165,22 @@ describe('the preview rendered block by block', () => {
     expect(after.length).toBe(before.length);
     expect(kept.length).toBe(before.length - 1);
     expect(after.find((piece) => !before.includes(piece))?.html).toContain('Intro xwith');
+  });
+
+  it('re-parses only the footnote typed in: the list and the other footnotes keep their nodes', () => {
+    const renderer = createPreviewRenderer();
+    const host = document.createElement('article');
+    let shown = showIn(host, renderer.render(NOTE, VAULT));
+    const list = host.querySelector('.footnotes');
+    const items = [...host.querySelectorAll('.footnotes li')];
+    const edited = replace('[^2]: Second note', '[^2]: Second longer note')(NOTE);
+    shown = showIn(host, renderer.render(edited, VAULT), shown);
+    expect(host.querySelector('.footnotes')).toBe(list);
+    const now = [...host.querySelectorAll('.footnotes li')];
+    expect(now.map((item) => items.includes(item))).toEqual(items.map((item) => !item.textContent?.startsWith('Second')));
+    const fresh = document.createElement('article');
+    showIn(fresh, freshPieces(edited));
+    expect(host.innerHTML).toBe(fresh.innerHTML);
   });
 
   it('puts a piece back whole when something on the page replaced one of its nodes', () => {
@@ -212,6 +230,6 @@ describe('the preview rendered block by block', () => {
     const changed: PreviewVault = { ...VAULT, notes: [{ ...VAULT.notes[0], content: '# Other\n\nChanged text.\n' }] };
     const pieces = renderer.render(content, changed);
     expect(pieces).toEqual(freshPieces(content, changed));
-    expect(pieces.join('')).toContain('Changed text.');
+    expect(piecesHtml(pieces)).toContain('Changed text.');
   }, 120_000);
 });

@@ -2,12 +2,12 @@ import { forwardRef, useEffect, useLayoutEffect, useRef, type MouseEvent } from 
 import './preview.css';
 import { elementById } from './elementById';
 import { drawDiagrams, replaceBrokenImage, typesetMath } from './enhancements';
-import { showPieces, type ShownPiece } from './previewPieces';
+import { showPieces, type PreviewPiece, type ShownPiece } from './previewPieces';
 import { classifyPreviewLink } from './previewLinks';
 
 export interface PreviewProps {
   /** Sanitised HTML of the active note, in consecutive pieces; unchanged pieces keep their nodes. */
-  pieces: readonly string[];
+  pieces: readonly PreviewPiece[];
   /** Called with the trimmed target of a clicked wikilink. */
   onOpenNote: (target: string) => void;
   /** A task box was clicked: the place of its item among the note's tasks, and its new state. */

@@ -2,9 +2,10 @@ import { parseFrontmatter } from '../../graph';
 import { outlineBody, type BodyOutline } from './blockOutline';
 import { createCodeSlots, fillCodeSlots } from './codeSlots';
 import { createDocumentCounters, footnoteMarks, type CounterKind, type DocumentCounter } from './documentCounters';
-import { createFootnoteCollector, footnoteSection, renderFootnoteItems } from './footnotes';
+import { createFootnoteCollector, footnoteSection, footnoteSectionPiece, renderFootnoteItems } from './footnotes';
 import { findEmbeddedNote } from './noteEmbeds';
 import { openElements, stillOpen, type OpenElements } from './openElements';
+import type { PreviewPiece } from './previewPieces';
 import { NO_VAULT, type EmbeddableNote, type PreviewVault } from './previewVault';
 import { renderPropertiesCard } from './propertiesCard';
 import { convertBlock, type NoteFinder } from './renderPreview';
@@ -44,7 +45,7 @@ interface ConvertedBlock {
 /** Renders the notes shown in one place, one after another, keeping blocks between renderings. */
 export interface PreviewRenderer {
   /** The sanitised HTML of the note in consecutive pieces (joined, the whole preview). */
-  render(content: string, vault?: PreviewVault): string[];
+  render(content: string, vault?: PreviewVault): PreviewPiece[];
 }
 
 /** The kept blocks no longer match how they were asked for: a fault of the renderer's own. */
@@ -69,7 +70,7 @@ export function createPreviewRenderer(): PreviewRenderer {
   let linksKey = '';
   let footnotesKey = '';
 
-  function renderNote(content: string, vault: PreviewVault, previousOutline: BodyOutline | null): string[] {
+  function renderNote(content: string, vault: PreviewVault, previousOutline: BodyOutline | null): PreviewPiece[] {
     const { data, body } = parseFrontmatter(content);
     const outline = outlineBody(body, previousOutline);
     const links = JSON.stringify(outline.links);
@@ -170,14 +171,16 @@ export function createPreviewRenderer(): PreviewRenderer {
     const footnoteItems = renderFootnoteItems(counters.footnoteNumbers, blocks.flatMap((block) => block.definitions));
     const footnoteList = footnoteSection(footnoteItems);
     const listBlock = { html: footnoteList, figures: new Map<string, string>(), elements: openElements(footnoteList) };
-    const pieces = [sanitise(renderPropertiesCard(data))];
+    const pieces: PreviewPiece[] = [sanitise(renderPropertiesCard(data))];
     for (const group of groupOpenElements([...blocks, listBlock])) {
       if (group.length > 1) {
         pieces.push(sanitise(group.map((block) => block.html).join(''), new Map(group.flatMap((block) => [...block.figures]))));
       } else if (group[0] === listBlock) {
-        // Each item is sanitised on its own, so a change to one footnote sanitises only its
-        // item; the list's own markup around them is fixed and holds nothing from the note.
-        pieces.push(footnoteSection(footnoteItems.map((item) => sanitise(item))));
+        // Each item is sanitised and shown on its own, so a change to one footnote sanitises
+        // and parses only its item; the list's own markup around them is fixed and holds
+        // nothing from the note.
+        const list = footnoteSectionPiece(footnoteItems.map((item) => sanitise(item)));
+        if (list) pieces.push(list);
       } else {
         pieces.push(sanitise(group[0].html, group[0].figures));
       }

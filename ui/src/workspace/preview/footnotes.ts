@@ -1,5 +1,6 @@
 import type { TokenizerAndRendererExtension, Tokens } from 'marked';
 import { escapeHtml } from './escapeHtml';
+import type { NestedPieces } from './previewPieces';
 
 // Footnotes: "[^label]" in the text refers to a definition "[^label]: text" anywhere in the
 // note (lines indented below it continue it). References are numbered in the order they are
@@ -86,10 +87,17 @@ export function renderFootnoteItems(numbers: ReadonlyMap<string, number>, render
   );
 }
 
+const SECTION_BEFORE = '<section class="footnotes" aria-label="Footnotes"><hr><ol>';
+const SECTION_AFTER = '</ol></section>\n';
+
 /** The list around its items' HTML; empty when there are none. */
 export function footnoteSection(items: readonly string[]): string {
-  if (items.length === 0) return '';
-  return `<section class="footnotes" aria-label="Footnotes"><hr><ol>${items.join('')}</ol></section>\n`;
+  return items.length === 0 ? '' : SECTION_BEFORE + items.join('') + SECTION_AFTER;
+}
+
+/** The list as a piece holding its items as pieces of their own; nothing when there are none. */
+export function footnoteSectionPiece(items: readonly string[]): NestedPieces | null {
+  return items.length === 0 ? null : { before: SECTION_BEFORE, items, after: SECTION_AFTER };
 }
 
 /** The list of footnotes that were referred to, in number order; empty when there are none. */

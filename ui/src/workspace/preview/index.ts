@@ -2,7 +2,7 @@ export { renderPreviewHtml, renderMarkdownBody } from './renderPreview';
 export { sanitizePreviewHtml } from './sanitize';
 export { renderNotePreview } from './renderNotePreview';
 export { createPreviewRenderer, type PreviewRenderer } from './blockRenderer';
-export { showPieces, type ShownPiece } from './previewPieces';
+export { piecesHtml, showPieces, type PreviewPiece, type ShownPiece } from './previewPieces';
 export { classifyPreviewLink, type PreviewLinkAction } from './previewLinks';
 export { renderCodeBlock, languageWord, highlighterLanguage } from './codeBlock';
 export { Preview, type PreviewProps } from './Preview';
