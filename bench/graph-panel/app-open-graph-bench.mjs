@@ -5,10 +5,9 @@
 //   xvfb-run -a -s "-screen 0 1600x1000x24" node bench/graph-panel/app-open-graph-bench.mjs [build folder] [--notes 20000] [--runs 3]
 
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
 import { openUntilDrawn } from '../lib/graphFirstFrame.mjs';
-import { writeGeneratedVault } from '../lib/generatedVault.mjs';
+import { dataHomeOpening, writeGeneratedVault } from '../lib/generatedVault.mjs';
 import { parseOptions } from '../lib/options.mjs';
 import { median } from '../lib/statistics.mjs';
 
@@ -39,14 +38,6 @@ async function headlessListTimes(vault) {
   }
 }
 
-async function waitFor(session, script, timeoutMs = 180_000) {
-  const deadline = Date.now() + timeoutMs;
-  while (Date.now() < deadline) {
-    if (await session.execute(script).catch(() => false)) return;
-    await sleep(50);
-  }
-  throw new Error(`timed out: ${script}`);
-}
 
 // Under Xvfb with no GPU the default DMA-BUF renderer gives the page about one animation frame a
 // second, which would measure the display path instead of the graph; shared-memory frames do not.
@@ -63,7 +54,7 @@ async function timeOpenGraph(vault, dataHome, mode) {
   const session = await AppSession.start({ env: appEnv(dataHome) });
   try {
     await session.command('POST', '/timeouts', { script: 600_000 });
-    await waitFor(session, 'return document.querySelector(".graphOpenButton") !== null && /^Entry /.test(document.querySelector(".topbar h1")?.textContent ?? "")');
+    await session.waitFor('return document.querySelector(".graphOpenButton") !== null && /^Entry /.test(document.querySelector(".topbar h1")?.textContent ?? "")', 180_000, 50);
     // Let the start-up's own work (the rest of the listing, the merged graph, the artifact) settle.
     await sleep(5000);
     return await session.executeAsync(`const done = arguments[arguments.length - 1]; (${openUntilDrawn})().then(done);`);
@@ -73,9 +64,7 @@ async function timeOpenGraph(vault, dataHome, mode) {
 }
 
 const vault = writeGeneratedVault(options.notes, 'velloran-open-graph-bench-');
-const dataHome = fs.mkdtempSync(path.join(os.tmpdir(), 'velloran-open-graph-bench-data-'));
-fs.mkdirSync(path.join(dataHome, 'com.harlo.velloran'), { recursive: true });
-fs.writeFileSync(path.join(dataHome, 'com.harlo.velloran', 'state.json'), JSON.stringify({ vaultPath: vault, theme: null }, null, 2));
+const dataHome = dataHomeOpening(vault, 'velloran-open-graph-bench-data-');
 try {
   const listed = await headlessListTimes(vault);
   const opened = { local: [], global: [] };
