@@ -66,11 +66,13 @@ async function finish({ vault, client }) {
   fs.rmSync(vault, { recursive: true, force: true });
 }
 
-test('editing a note reports a change, whoever writes it', async () => {
+test("editing a note reports a change, unless it is the watching window's own save", async () => {
   const watched = await watchedVault((vault) => fs.writeFileSync(path.join(vault, 'a.md'), 'a'));
   const { vault, client } = watched;
   await expectEvent(client, () => fs.appendFileSync(path.join(vault, 'a.md'), ' more'), vault);
-  await expectEvent(client, () => client.invoke('write_note', { vault, path: 'a.md', content: 'mine' }), vault);
+  await expectEvent(client, () => client.invoke('write_note', { vault, path: 'a.md', content: 'theirs' }, 'second'), vault);
+  await expectSilence(client, () => client.invoke('write_note', { vault, path: 'a.md', content: 'mine' }));
+  await expectEvent(client, () => fs.appendFileSync(path.join(vault, 'a.md'), ' and more'), vault);
   await finish(watched);
 });
 

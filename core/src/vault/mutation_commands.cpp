@@ -70,9 +70,9 @@ void register_watch_commands(CommandTable& table) {
                const std::string& vault = args.string("vault");
                // The window's vault is also where the page's images come from.
                host.window_resources().replace(context.window, kWindowVaultSlot, std::make_unique<WindowVault>(vault));
-               Result<std::unique_ptr<VaultWatcher>> watcher = VaultWatcher::start(vault, [&host, payload = Json{{"vault", vault}}] {
-                 host.emit("vault-changed", payload);
-               });
+               // The window's own saves are not reported back to it; other windows' watchers report them.
+               Result<std::unique_ptr<VaultWatcher>> watcher = VaultWatcher::start(
+                   vault, [&host, payload = Json{{"vault", vault}}] { host.emit("vault-changed", payload); }, context.window);
                if (!watcher) return std::move(watcher).take_error();
                host.window_resources().replace(context.window, "vault-watcher", std::move(watcher).value());
                return Json(nullptr);

@@ -23,7 +23,8 @@ Result<std::string> read_note(const std::string& vault, const std::string& relat
   return bytes;
 }
 
-Result<std::uint64_t> write_note(const std::string& vault, const std::string& relative, const std::string& content) {
+Result<std::uint64_t> write_note(const std::string& vault, const std::string& relative, const std::string& content,
+                                 const std::string& saved_by) {
   Result<VaultDir> dir = VaultDir::open(vault);
   if (!dir) return std::move(dir).take_error();
   Result<Place> place = dir->locate_write_target(relative, Parents::Create);
@@ -33,7 +34,7 @@ Result<std::uint64_t> write_note(const std::string& vault, const std::string& re
   }
   struct stat info {};
   if (::fstatat(place->folder.get(), place->name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return 0;
-  OwnWrites::of_process().saved(info);
+  if (!saved_by.empty()) OwnWrites::of_process().saved(saved_by, info);
   return platform::modified_ms(info);
 }
 

@@ -18,6 +18,9 @@ Result<std::string> read_note(const std::string& vault, const std::string& relat
 /// leaving it empty or half-written; answers the file's new modification time.
 /// A link at the note is written through while it stays inside the vault; one
 /// leading out fails with "path escapes the vault" and nothing is written.
-Result<std::uint64_t> write_note(const std::string& vault, const std::string& relative, const std::string& content);
+/// A save by a window (`saved_by`, its label) is not reported back to that
+/// window's own vault watcher.
+Result<std::uint64_t> write_note(const std::string& vault, const std::string& relative, const std::string& content,
+                                 const std::string& saved_by = "");
 
 }  // namespace velloran::vault

@@ -38,8 +38,9 @@ Result<Json> read_note_command(const Args& args, const CallContext&) {
   return Json(std::move(text).value());
 }
 
-Result<Json> write_note_command(const Args& args, const CallContext&) {
-  Result<std::uint64_t> modified = write_note(args.string("vault"), args.string("path"), args.string("content"));
+Result<Json> write_note_command(const Args& args, const CallContext& context) {
+  Result<std::uint64_t> modified =
+      write_note(args.string("vault"), args.string("path"), args.string("content"), context.window);
   if (!modified) return std::move(modified).take_error();
   return Json(*modified);
 }

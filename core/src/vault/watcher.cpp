@@ -24,12 +24,6 @@ namespace {
 // How long the watcher lets changes settle before it looks at them.
 constexpr int kSettleMs = 50;
 
-// A note exactly as this program's last save of it left it: the event is
-// that save's own (a later change by anyone leaves other times).
-bool is_own_save(const std::string& path) {
-  struct stat info {};
-  return ::lstat(path.c_str(), &info) == 0 && OwnWrites::of_process().is_as_saved(info);
-}
 
 // Every kind of change; opening and reading files is left out, so listing the
 // vault after an event never causes another one.
@@ -57,10 +51,17 @@ bool is_real_folder(const dirent& entry, const std::string& path) {
 
 }  // namespace
 
-Result<std::unique_ptr<TreeWatcher>> TreeWatcher::open(const std::string& root) {
+// A note exactly as the window's last save of it left it: the event is that
+// save's own (a later change by anyone leaves other times).
+bool TreeWatcher::is_own_save(const std::string& path) const {
+  struct stat info {};
+  return !window_.empty() && ::lstat(path.c_str(), &info) == 0 && OwnWrites::of_process().is_as_saved(window_, info);
+}
+
+Result<std::unique_ptr<TreeWatcher>> TreeWatcher::open(const std::string& root, std::string window) {
   const int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   if (fd < 0) return Error{platform::error_text(errno)};
-  std::unique_ptr<TreeWatcher> watcher(new TreeWatcher(fd, root));
+  std::unique_ptr<TreeWatcher> watcher(new TreeWatcher(fd, root, std::move(window)));
   if (::inotify_add_watch(fd, root.c_str(), kRootMask) < 0) return Error{platform::error_text(errno)};
   watcher->add_tree(root, kRootMask);
   return watcher;
@@ -183,13 +184,14 @@ bool TreeWatcher::handle_changes(bool wait, const OnChange& on_change) {
   return !folders_.empty();
 }
 
-Result<std::unique_ptr<VaultWatcher>> VaultWatcher::start(const std::string& vault, TreeWatcher::OnChange on_change) {
+Result<std::unique_ptr<VaultWatcher>> VaultWatcher::start(const std::string& vault, TreeWatcher::OnChange on_change,
+                                                         std::string window) {
   const int stop_fd = ::eventfd(0, EFD_CLOEXEC);
   if (stop_fd < 0) return Error{platform::error_text(errno)};
   std::unique_ptr<VaultWatcher> watcher(new VaultWatcher(stop_fd));
   try {
-    watcher->thread_ = std::thread([self = watcher.get(), vault, on_change = std::move(on_change)] {
-      self->run(vault, on_change);
+    watcher->thread_ = std::thread([self = watcher.get(), vault, window = std::move(window), on_change = std::move(on_change)] {
+      self->run(vault, window, on_change);
     });
   } catch (const std::system_error& error) {
     return Error{error.code().message()};
@@ -205,8 +207,8 @@ VaultWatcher::~VaultWatcher() {
   ::close(stop_fd_);
 }
 
-void VaultWatcher::run(const std::string& vault, const TreeWatcher::OnChange& on_change) const {
-  Result<std::unique_ptr<TreeWatcher>> watcher = TreeWatcher::open(vault);
+void VaultWatcher::run(const std::string& vault, const std::string& window, const TreeWatcher::OnChange& on_change) const {
+  Result<std::unique_ptr<TreeWatcher>> watcher = TreeWatcher::open(vault, window);
   if (!watcher) return;
   bool changed = false;
   const TreeWatcher::OnChange note_change = [&changed] { changed = true; };

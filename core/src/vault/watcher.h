@@ -23,9 +23,10 @@ class TreeWatcher {
  public:
   using OnChange = std::function<void()>;
 
-  /// Watches `root` and every folder below it. Fails when `root` itself
-  /// cannot be watched (it does not exist, say).
-  static Result<std::unique_ptr<TreeWatcher>> open(const std::string& root);
+  /// Watches `root` and every folder below it for `window` (its label), whose
+  /// own saves are not reported back. Fails when `root` itself cannot be
+  /// watched (it does not exist, say).
+  static Result<std::unique_ptr<TreeWatcher>> open(const std::string& root, std::string window = "");
 
   ~TreeWatcher();
   TreeWatcher(const TreeWatcher&) = delete;
@@ -41,7 +42,9 @@ class TreeWatcher {
   int wait_fd() const { return fd_; }
 
  private:
-  TreeWatcher(int fd, std::string root) : fd_(fd), root_(std::move(root)) {}
+  TreeWatcher(int fd, std::string root, std::string window)
+      : fd_(fd), root_(std::move(root)), window_(std::move(window)) {}
+  bool is_own_save(const std::string& path) const;
 
   bool add_tree(const std::string& top, std::uint32_t top_mask);
   void forget_tree(const std::string& folder);
@@ -51,6 +54,7 @@ class TreeWatcher {
 
   int fd_;
   std::string root_;
+  std::string window_;
   std::unordered_map<int, std::string> folders_;  // watch descriptor → the folder's current path
   std::unordered_map<std::uint32_t, std::string> moved_out_;  // rename cookie → folder moved away
 };
@@ -62,8 +66,9 @@ class VaultWatcher : public WindowResource {
  public:
   /// Starts the thread, or fails with the system's text when it cannot.
   /// Whether the subscription works is never reported: a vault that cannot be
-  /// watched ends its thread quietly.
-  static Result<std::unique_ptr<VaultWatcher>> start(const std::string& vault, TreeWatcher::OnChange on_change);
+  /// watched ends its thread quietly. The saves of `window` are not reported.
+  static Result<std::unique_ptr<VaultWatcher>> start(const std::string& vault, TreeWatcher::OnChange on_change,
+                                                     std::string window = "");
 
   /// Stops the thread and waits for it: nothing of the watcher runs after.
   ~VaultWatcher() override;
@@ -72,7 +77,7 @@ class VaultWatcher : public WindowResource {
 
  private:
   explicit VaultWatcher(int stop_fd) : stop_fd_(stop_fd) {}
-  void run(const std::string& vault, const TreeWatcher::OnChange& on_change) const;
+  void run(const std::string& vault, const std::string& window, const TreeWatcher::OnChange& on_change) const;
 
   int stop_fd_;  // an eventfd: readable once the watcher is to stop
   std::thread thread_;

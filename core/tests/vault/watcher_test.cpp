@@ -29,8 +29,9 @@ class WatchedVault {
  public:
   WatchedVault() { root_.mkdir("vault"); root_.mkdir("outside"); }
 
+  /// Watches the vault for the window "main".
   void open() {
-    Result<std::unique_ptr<TreeWatcher>> watcher = TreeWatcher::open(vault().string());
+    Result<std::unique_ptr<TreeWatcher>> watcher = TreeWatcher::open(vault().string(), "main");
     ASSERT_TRUE(watcher.ok()) << watcher.error();
     watcher_ = std::move(watcher).value();
   }
@@ -142,17 +143,20 @@ TEST(vault_watcher, a_folder_moved_in_is_watched_and_one_moved_out_is_not) {
   EXPECT_EQ(v.reported(), 0);
 }
 
-TEST(vault_watcher, a_save_of_its_own_is_not_reported_and_any_later_change_is) {
+TEST(vault_watcher, a_save_of_its_own_window_is_not_reported_and_any_other_change_is) {
   WatchedVault v;
   v.write("docs/a.md", "first");
   v.open();
   const std::string vault = v.vault().string();
-  ASSERT_TRUE(write_note(vault, "docs/a.md", "saved by the app").ok());
+  ASSERT_TRUE(write_note(vault, "docs/a.md", "saved by the window", "main").ok());
   EXPECT_EQ(v.reported(), 0);
+  // Another window showing the vault must hear of it.
+  ASSERT_TRUE(write_note(vault, "docs/a.md", "saved by another window", "second").ok());
+  EXPECT_GT(v.reported(), 0);
   v.write("docs/a.md", "changed by another program");
   EXPECT_GT(v.reported(), 0);
-  ASSERT_TRUE(write_note(vault, "docs/a.md", "saved again").ok());
-  ASSERT_TRUE(write_note(vault, "docs/new.md", "a new note").ok());
+  ASSERT_TRUE(write_note(vault, "docs/a.md", "saved again", "main").ok());
+  ASSERT_TRUE(write_note(vault, "docs/new.md", "a new note", "main").ok());
   EXPECT_EQ(v.reported(), 0);
   // Same size, other text, by another program: its times differ from the save's.
   v.write("docs/new.md", "a old note");
