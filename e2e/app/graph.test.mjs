@@ -100,8 +100,12 @@ test('after the panel opens the graph holds the source root files and symbols, o
   const manifest = readJson(hidden('graph.json'));
   assert.equal(manifest.sourceRoot, sourceRoot);
   assert.ok(manifest.graph.chunks.some((c) => c.path.startsWith('graph/nodes-symbols-')));
-  const artifactTitle = await session.execute('return [...document.querySelectorAll(".statusItem")].find((e) => e.textContent === ".velloran/graph.json")?.title ?? null');
-  assert.ok(artifactTitle && artifactTitle.endsWith(path.join('.velloran', 'graph.json')), `status tooltip ${artifactTitle}`);
+  // The status bar names the artifact once the page has the save's answer, just after the files are on disk.
+  const artifactTitle = await eventually(
+    () => session.execute('return [...document.querySelectorAll(".statusItem")].find((e) => e.textContent === ".velloran/graph.json")?.title ?? null'),
+    'the artifact in the status bar',
+  );
+  assert.ok(artifactTitle.endsWith(path.join('.velloran', 'graph.json')), `status tooltip ${artifactTitle}`);
   // The artifact is written a quiet period after the graph settles; then both count the same nodes.
   await eventually(async () => {
     const stats = await session.execute('return [...document.querySelectorAll(".graphStats span")].map((item) => item.textContent)');
