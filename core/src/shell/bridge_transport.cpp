@@ -64,9 +64,11 @@ gboolean on_command(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
                                 [pending, answers = context->large_answers, view = context->view](Reply answer) mutable {
     std::string text = answer.ok ? result_text(answer) : "";
     // Compressed here, on the command's thread, so the window's thread only hands it over.
-    const bool large = text.size() >= kLargeAnswerBytes;
+    // Should compression fail, the answer goes inside the reply as a small one does.
+    std::optional<std::string> compressed = text.size() >= kLargeAnswerBytes ? gzip_fast(text) : std::nullopt;
+    const bool large = compressed.has_value();
     if (large) {
-      text = gzip_fast(text);
+      text = std::move(*compressed);
       ::malloc_trim(0);  // the whole answer's text is freed: give it back to the system
     }
     // The reply and the JS context may only be released on the main thread, so this

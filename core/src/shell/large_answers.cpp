@@ -3,7 +3,6 @@
 #include <array>
 #include <cstdio>
 #include <random>
-#include <stdexcept>
 
 #include <zlib.h>
 
@@ -21,10 +20,10 @@ std::string new_token() {
 
 }  // namespace
 
-std::string gzip_fast(std::string_view text) {
+std::optional<std::string> gzip_fast(std::string_view text) {
   z_stream stream{};
   // 15 window bits + 16: a gzip wrapper, which the page's decompression stream reads.
-  if (deflateInit2(&stream, 1, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) throw std::runtime_error("deflateInit2 failed");
+  if (deflateInit2(&stream, 1, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) return std::nullopt;
   std::string out(deflateBound(&stream, static_cast<uLong>(text.size())), '\0');
   stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
   stream.avail_in = static_cast<uInt>(text.size());
@@ -33,7 +32,7 @@ std::string gzip_fast(std::string_view text) {
   const int status = deflate(&stream, Z_FINISH);
   out.resize(stream.total_out);
   deflateEnd(&stream);
-  if (status != Z_STREAM_END) throw std::runtime_error("deflate did not finish");
+  if (status != Z_STREAM_END) return std::nullopt;
   return out;
 }
 

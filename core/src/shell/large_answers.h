@@ -26,8 +26,8 @@ inline constexpr std::string_view kLargeAnswerPath = "/.answers/";
 /// `text` gzip-compressed at a fast level. A page receives a download a few
 /// kilobytes at a time, each a message between processes, so a listing of
 /// tens of megabytes arrives several times sooner compressed; the page
-/// decompresses it as it arrives.
-std::string gzip_fast(std::string_view text);
+/// decompresses it as it arrives. Nothing when zlib fails (no memory).
+std::optional<std::string> gzip_fast(std::string_view text);
 
 /// The reply that stands for an answer held under `token`.
 std::string large_answer_reply(std::string_view token);
