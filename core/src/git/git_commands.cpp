@@ -15,9 +15,9 @@ Result<Json> source_status_command(const Args& args, const CallContext&) {
 }
 
 Result<Json> vault_status_command(const Args& args, const CallContext&) {
-  Result<std::string> top = work_tree_top(args.string("vault"));
-  if (!top) return std::move(top).take_error();
-  return to_json(vault_status(*top));
+  Result<VaultReading> reading = read_vault(args.string("vault"));
+  if (!reading) return std::move(reading).take_error();
+  return to_json(reading->status);
 }
 
 Result<Json> answer(Result<ActionResult> result) {

@@ -29,13 +29,15 @@ struct SourceReading {
   StatusReport report;
 };
 
-/// Reads the status of the work tree at `top` into `reading`; false when git
-/// could not. One status run with its branch headers stands for the branch,
+/// Reads the status of the work tree holding `top` into `reading`, naming
+/// `top` as its root; false when git could not. One status run with its branch headers stands for the branch,
 /// head, upstream and entry readings: on a big work tree each extra git process
 /// costs as much as a small status.
 bool read_status(const std::string& top, SourceReading& reading) {
   // Only trailing space goes: the first entry's leading space is part of its status code.
-  Result<std::string> listing = run_git(top, {"status", "--porcelain=v2", "--branch"}, Trim::TrailingOnly);
+  // Paths stay relative to the top even when git runs in a folder below it.
+  Result<std::string> listing =
+      run_git(top, {"-c", "status.relativePaths=false", "status", "--porcelain=v2", "--branch"}, Trim::TrailingOnly);
   if (!listing) return false;
   reading.report = parse_status_report(*listing);
   SourceGitStatus& status = reading.status;
@@ -140,18 +142,17 @@ std::string VaultGitStatus::summary() const {
   return text;
 }
 
-VaultGitStatus vault_status(const std::string& top) {
-  // The remote list runs beside the status, which on a big work tree takes
-  // far longer.
-  std::future<std::optional<std::string>> remote =
-      std::async(std::launch::async, [&top] { return output_or_none(run_git(top, {"remote"})); });
+namespace {
+
+std::future<std::optional<std::string>> list_remotes(const std::string& folder) {
+  return std::async(std::launch::async, [&folder] { return output_or_none(run_git(folder, {"remote"})); });
+}
+
+/// The vault record from a status reading of the work tree at `top`.
+VaultGitStatus vault_record(const std::string& top, SourceReading reading, std::optional<std::string> remote) {
   VaultGitStatus status;
-  SourceReading reading;
-  // `top` came from git a moment ago; only when the status fails is it asked
-  // again whether this is still a repository.
-  if (!read_status(top, reading)) reading = read_source(top);
   status.source = std::move(reading.status);
-  status.remote = remote.get();
+  status.remote = std::move(remote);
   if (!status.source.is_repo) return status;
 
   list_entries(reading.report.entries, status);
@@ -162,6 +163,37 @@ VaultGitStatus vault_status(const std::string& top) {
   // left, but it is still unfinished until it is committed.
   status.conflicted = !status.conflict_files.empty() || merge_in_progress(top);
   return status;
+}
+
+}  // namespace
+
+VaultGitStatus vault_status(const std::string& top) {
+  // The remote list runs beside the status, which on a big work tree takes
+  // far longer.
+  std::future<std::optional<std::string>> remote = list_remotes(top);
+  SourceReading reading;
+  // `top` came from git a moment ago; only when the status fails is it asked
+  // again whether this is still a repository.
+  if (!read_status(top, reading)) reading = read_source(top);
+  return vault_record(top, std::move(reading), remote.get());
+}
+
+Result<VaultReading> read_vault(const std::string& vault) {
+  if (!is_directory(vault)) return Error{"vault is not a directory"};
+  // The top folder, the remotes and the status do not wait on each other
+  // (porcelain status names paths from the top wherever it runs), so the three
+  // git processes run at once instead of the status waiting for the top.
+  std::future<Result<std::string>> asked_top =
+      std::async(std::launch::async, [&vault] { return run_git(vault, {"rev-parse", "--show-toplevel"}); });
+  std::future<std::optional<std::string>> remote = list_remotes(vault);
+  SourceReading reading;
+  const bool listed = read_status(vault, reading);
+  Result<std::string> top = asked_top.get();
+  if (!top) return std::move(top).take_error();
+  if (listed) reading.status.root = *top;
+  else reading = read_source(*top);
+  VaultGitStatus status = vault_record(*top, std::move(reading), remote.get());
+  return VaultReading{std::move(top).value(), std::move(status)};
 }
 
 Json to_json(const VaultGitStatus& status) {

@@ -59,6 +59,16 @@ struct VaultGitStatus {
 /// not-a-repository record.
 VaultGitStatus vault_status(const std::string& top);
 
+/// A vault's work tree top folder and its status, read together.
+struct VaultReading {
+  std::string top;
+  VaultGitStatus status;
+};
+
+/// `work_tree_top` and then `vault_status` of that top, with the same answers
+/// and errors, asking git for the three at once.
+Result<VaultReading> read_vault(const std::string& vault);
+
 /// The vault git status record as JSON, keys in the record's fixed order.
 Json to_json(const VaultGitStatus& status);
 

@@ -11,19 +11,6 @@ namespace {
 
 constexpr const char* kSaveTemporaries = ":(exclude,glob)**/.*.tmp";
 
-/// Where every action starts: the work tree's top folder and its state now.
-struct Start {
-  std::string top;
-  VaultGitStatus status;
-};
-
-Result<Start> start(const std::string& vault) {
-  Result<std::string> top = work_tree_top(vault);
-  if (!top) return std::move(top).take_error();
-  VaultGitStatus status = vault_status(*top);
-  return Start{std::move(top).value(), std::move(status)};
-}
-
 /// git's own output when it printed any, else our fixed sentence.
 std::string output_or(const std::string& output, const char* fallback) {
   return output.empty() ? std::string(fallback) : output;
@@ -60,7 +47,7 @@ std::string default_commit_message(std::size_t changed_count, std::uint64_t seco
 }
 
 Result<ActionResult> pull(const std::string& vault) {
-  Result<Start> begin = start(vault);
+  Result<VaultReading> begin = read_vault(vault);
   if (!begin) return std::move(begin).take_error();
   auto& [top, status] = *begin;
   if (status.conflicted) return ActionResult{false, "pull", "Resolve existing merge conflicts before pulling.", status};
@@ -81,7 +68,7 @@ Result<ActionResult> pull(const std::string& vault) {
 }
 
 Result<ActionResult> commit(const std::string& vault, const std::optional<std::string>& message) {
-  Result<Start> begin = start(vault);
+  Result<VaultReading> begin = read_vault(vault);
   if (!begin) return std::move(begin).take_error();
   auto& [top, status] = *begin;
   if (status.conflicted) return ActionResult{false, "commit", "Resolve merge conflicts before committing.", status};
@@ -100,7 +87,7 @@ Result<ActionResult> commit(const std::string& vault, const std::optional<std::s
 }
 
 Result<ActionResult> push(const std::string& vault) {
-  Result<Start> begin = start(vault);
+  Result<VaultReading> begin = read_vault(vault);
   if (!begin) return std::move(begin).take_error();
   auto& [top, status] = *begin;
   if (status.conflicted) return ActionResult{false, "push", "Resolve merge conflicts before pushing.", status};

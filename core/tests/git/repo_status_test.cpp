@@ -19,10 +19,16 @@ using testing::write_file;
 
 class RepoStatus : public testing::GitTest {
  protected:
+  /// The status as the command reads it (top, status and remotes at once),
+  /// checked against the top asked first and the status read from it.
   VaultGitStatus vault_status_of(const std::string& folder) {
+    Result<VaultReading> reading = read_vault(folder);
+    if (!reading) throw std::runtime_error(reading.error());
     Result<std::string> top = work_tree_top(folder);
     if (!top) throw std::runtime_error(top.error());
-    return vault_status(*top);
+    EXPECT_EQ(reading->top, *top);
+    EXPECT_EQ(to_json(reading->status), to_json(vault_status(*top)));
+    return reading->status;
   }
 
   /// A repository on main whose merge of branch side stopped on conflicts in `files`.
@@ -47,6 +53,9 @@ TEST_F(RepoStatus, a_folder_outside_every_repository) {
   const Result<std::string> top = work_tree_top(tmp_.str());
   ASSERT_FALSE(top.ok());
   EXPECT_THAT(top.error(), StartsWith("fatal: not a git repository"));
+  const Result<VaultReading> reading = read_vault(tmp_.str());
+  ASSERT_FALSE(reading.ok());
+  EXPECT_EQ(reading.error(), top.error());
 }
 
 TEST_F(RepoStatus, a_vault_that_is_not_a_directory) {
@@ -55,6 +64,9 @@ TEST_F(RepoStatus, a_vault_that_is_not_a_directory) {
     const Result<std::string> top = work_tree_top(vault);
     ASSERT_FALSE(top.ok());
     EXPECT_EQ(top.error(), "vault is not a directory");
+    const Result<VaultReading> reading = read_vault(vault);
+    ASSERT_FALSE(reading.ok());
+    EXPECT_EQ(reading.error(), "vault is not a directory");
   }
 }
 
@@ -213,6 +225,9 @@ TEST_F(RepoStatus, git_missing_from_path) {
   const Result<std::string> top = work_tree_top(repo);
   ASSERT_FALSE(top.ok());
   EXPECT_THAT(top.error(), StartsWith("failed to run git: "));
+  const Result<VaultReading> reading = read_vault(repo);
+  ASSERT_FALSE(reading.ok());
+  EXPECT_THAT(reading.error(), StartsWith("failed to run git: "));
 }
 
 TEST_F(RepoStatus, a_folder_that_is_not_a_work_tree_gives_the_not_a_repository_vault_record) {
