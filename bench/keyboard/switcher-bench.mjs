@@ -5,7 +5,8 @@
 // as the app does). The peer, timed in the same run on the same keys, is a plain
 // case-insensitive substring filter over the titles, the least any search box does per key.
 // Each key is timed twice over: wall time, and the processor time this process spent on it,
-// which other processes on a shared machine do not inflate.
+// which other processes on a shared machine do not inflate; "warm" is the processor time of
+// the rounds after the first, once the code is compiled.
 // Usage: node bench/keyboard/switcher-bench.mjs [--notes 20000] [--rounds 5]
 import { performance } from 'node:perf_hooks';
 import { importTypeScript } from '../lib/typescript.mjs';
@@ -26,20 +27,26 @@ function substringFilter(query) {
   return notes.filter((note) => note.title.toLowerCase().includes(needle)).slice(0, 50);
 }
 
-/** The wall and processor times of each key over every query and round. */
+/**
+ * The wall and processor times of each key over every query and round, and the processor
+ * times of the rounds after the first: the first round also pays for compiling the code.
+ */
 function perKey(run) {
   const wall = [];
   const processor = [];
+  const warm = [];
   for (let round = 0; round < options.rounds; round += 1) {
     for (const query of QUERIES) {
       for (let length = 1; length <= query.length; length += 1) {
         const start = performance.now();
-        processor.push(processorTime(() => run(query.slice(0, length))));
+        const used = processorTime(() => run(query.slice(0, length)));
         wall.push(performance.now() - start);
+        processor.push(used);
+        if (round > 0) warm.push(used);
       }
     }
   }
-  return { wall, processor };
+  return { wall, processor, warm };
 }
 
 // The first call builds the rank index, as opening the switcher does once per note list.
@@ -54,7 +61,7 @@ const rows = [
 ];
 const peer = rows[0][1];
 console.log(`${options.notes} notes, ${peer.wall.length} keys per figure; rank index built in ${indexMs.toFixed(1)} ms`);
-for (const clock of ['wall', 'processor']) {
+for (const clock of ['wall', 'processor', 'warm']) {
   for (const [name, times] of rows) {
     const p50 = median(times[clock]);
     const p95 = quantile(times[clock], 0.95);
