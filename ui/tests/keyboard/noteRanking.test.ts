@@ -2,6 +2,7 @@ import { describe, expect, it } from 'vitest';
 import type { Note } from '../../src/graph';
 import { fuzzyMatch } from '../../src/workspace/switcher/fuzzyMatch';
 import { highlightRuns, noteRankIndex, rankNotes } from '../../src/workspace/switcher/noteRanking';
+import { needleOf, scoreCeiling, textProfile } from '../../src/workspace/switcher/scoreCeiling';
 import { createRowLabel, drawnRowCount, moveHighlight, switcherRows } from '../../src/workspace/switcher/switcherRows';
 
 function note(path: string): Note {
@@ -21,6 +22,22 @@ const NOTES = [
   'Zeta.md',
   'Alpha.md',
 ].map(note);
+
+/** Every note scored and sorted by score, recency and title order: what ranking must give. */
+function fullSort(notes: readonly Note[], query: string, recent: readonly string[]): string[] {
+  const needle = query.replace(/\s+/g, '').toLowerCase();
+  const byTitle = [...notes].sort((a, b) => a.title.localeCompare(b.title) || a.path.localeCompare(b.path));
+  const scored = notes.flatMap((candidate) => {
+    const title = fuzzyMatch(needle, candidate.title);
+    const path = fuzzyMatch(needle, candidate.path);
+    if (!title && !path) return [];
+    const score = Math.max(title ? title.score * 2 : -Infinity, path ? path.score : -Infinity);
+    const recency = recent.includes(candidate.id) ? recent.indexOf(candidate.id) : Infinity;
+    return [{ path: candidate.path, score, recency, order: byTitle.indexOf(candidate) }];
+  });
+  scored.sort((a, b) => b.score - a.score || a.recency - b.recency || a.order - b.order);
+  return scored.map((hit) => hit.path);
+}
 
 const titles = (query: string, recent: string[] = [], notes = NOTES) =>
   rankNotes(noteRankIndex(notes), query, recent, 50).map((ranked) => ranked.note.path);
@@ -100,23 +117,9 @@ describe('fuzzy ranking', () => {
     const words = ['Kick', 'Review', 'Plan', 'Kickoff', 'Notes'];
     const many = Array.from({ length: 240 }, (_, i) => note(`${['', 'work/', 'kit/'][i % 3]}${words[i % 5]} ${words[(i * 7) % 5]} ${i % 11}.md`));
     const recent = [many[17].id, many[3].id, many[200].id];
-    const fullSort = (query: string) => {
-      const needle = query.replace(/\s+/g, '').toLowerCase();
-      const byTitle = [...many].sort((a, b) => a.title.localeCompare(b.title) || a.path.localeCompare(b.path));
-      const scored = many.flatMap((candidate) => {
-        const title = fuzzyMatch(needle, candidate.title);
-        const path = fuzzyMatch(needle, candidate.path);
-        if (!title && !path) return [];
-        const score = Math.max(title ? title.score * 2 : -Infinity, path ? path.score : -Infinity);
-        const recency = recent.includes(candidate.id) ? recent.indexOf(candidate.id) : Infinity;
-        return [{ path: candidate.path, score, recency, order: byTitle.indexOf(candidate) }];
-      });
-      scored.sort((a, b) => b.score - a.score || a.recency - b.recency || a.order - b.order);
-      return scored.map((hit) => hit.path);
-    };
     const index = noteRankIndex(many);
     for (const query of ['k', 'ki', 'kick', 'kr', 'kit', 'p 1', 'notes']) {
-      const expected = fullSort(query);
+      const expected = fullSort(many, query, recent);
       for (const limit of [1, 7, 50, 500]) {
         expect(rankNotes(index, query, recent, limit).map((ranked) => ranked.note.path), `${query} ${limit}`).toEqual(expected.slice(0, limit));
       }
@@ -138,6 +141,44 @@ describe('fuzzy ranking', () => {
   it('reuses the index of an unchanged list and stops at the limit', () => {
     expect(noteRankIndex(NOTES)).toBe(noteRankIndex(NOTES));
     expect(rankNotes(noteRankIndex(NOTES), '', [], 3)).toHaveLength(3);
+  });
+});
+
+describe('ranking that skips notes by their score ceiling', () => {
+  // Titles and folders that share letters, camelCase, word starts in other scripts, and titles
+  // whose lower case is longer than they are, repeated so that scores tie and the list fills.
+  const stems = ['Kickoff review', 'Weekly plan', 'Retro alpha', 'reviewKickoff', 'Übersicht Straße', 'Öl und Übel', 'İstanbul trip', 'ΣΟΦΙΑ notes', 'Budget 2024'];
+  const folders = ['', 'work/', 'work/projects/', 'archive/2023/', 'Überblick/'];
+  const vault = Array.from({ length: 400 }, (_, i) => note(`${folders[(i * 7) % folders.length]}${stems[(i * 5) % stems.length]} ${i % 37}.md`));
+  const recent = [vault[5].id, vault[123].id, vault[77].id, vault[300].id];
+
+  it.each([
+    ['title words', ['k', 'ki', 'kic', 'kick', 'kickoff', 'kickoff r', 'kickoff re']],
+    ['camelCase and abbreviations', ['r', 'rk', 'rki', 'wp', 'wpl']],
+    ['paths', ['w', 'wo', 'work/', 'work/p', 'arch 20', 'arch 2023/r']],
+    ['non-ASCII titles and folders', ['ü', 'üb', 'übe', 'ö', 'öl ü', 'i̇s', 'σ', 'σο', 'straße']],
+    ['a key erased and retyped', ['re', 'rev', 're', 'ret', 'retr', 'ret', 're']],
+    ['a query that matches nothing', ['zq', 'zqx', 'kickoff zz']],
+    ['digits', ['1', '12', 'b 20', 'b 2024 3']],
+  ])('%s, typed key by key, rank as a full scan does: %j', (_, keys) => {
+    const index = noteRankIndex([...vault]);
+    for (const query of keys) {
+      const expected = fullSort(vault, query, recent);
+      for (const limit of [1, 10, 50]) {
+        expect(rankNotes(index, query, recent, limit).map((ranked) => ranked.note.path), `${query} ${limit}`).toEqual(expected.slice(0, limit));
+      }
+    }
+  });
+
+  it('no title or path of the vault scores above its ceiling for any query', () => {
+    const queries = ['k', 'kr', 'rk', 'wpl', 'work/p', 'ü', 'übe', 'i̇', 'σν', 'b2', 'tr', 'kickoff', '/r', 'a 3'];
+    for (const text of vault.flatMap((n) => [n.title, n.path])) {
+      const lower = text.toLowerCase();
+      for (const query of queries) {
+        const match = fuzzyMatch(query, text);
+        if (match) expect(scoreCeiling(needleOf(query), textProfile(text, lower), lower), `${query} in ${text}`).toBeGreaterThanOrEqual(match.score);
+      }
+    }
   });
 });
 

@@ -7,13 +7,13 @@ export interface FuzzyMatch {
   positions: number[];
 }
 
-const MATCH = 1;
-const WORD_START = 8;
-const CONSECUTIVE = 5;
-const FIRST_CHARACTER = 6;
+export const MATCH = 1;
+export const WORD_START = 8;
+export const CONSECUTIVE = 5;
+export const FIRST_CHARACTER = 6;
 const GAP_PENALTY = 0.1;
-const WHOLE_TEXT = 40;
-const PREFIX = 20;
+export const WHOLE_TEXT = 40;
+export const PREFIX = 20;
 
 /** A letter (it has case) or an ASCII digit; cheap enough to ask for every character. */
 function isWordCharacter(ch: string): boolean {
@@ -26,8 +26,11 @@ function isUpperCase(code: number, ch: string): boolean {
   return code < 128 ? code >= 65 && code <= 90 : ch !== ch.toLowerCase();
 }
 
-function isWordStart(text: string, index: number): boolean {
+export function isWordStart(text: string, index: number): boolean {
   if (index === 0) return true;
+  // Places are counted in the lower-cased copy, which some characters lengthen ("İ" becomes
+  // two): a place past the text's end starts no word.
+  if (index >= text.length) return false;
   const beforeCode = text.charCodeAt(index - 1);
   const hereCode = text.charCodeAt(index);
   // Plain ASCII, the case nearly every title is in, on character codes alone: this runs for

@@ -5,6 +5,7 @@ import { compareText } from '../../graph/collation';
 import type { Note } from '../../graph';
 import { BestOf } from './bestOf';
 import { fuzzyMatch, fuzzyScore, isSubsequence } from './fuzzyMatch';
+import { mayHoldAll, needleOf, scoreCeiling, textProfile, type Needle, type TextProfile } from './scoreCeiling';
 
 /**
  * A note prepared for matching: its id, title and path with lower-cased copies. It holds no
@@ -17,6 +18,8 @@ interface IndexedNote {
   path: string;
   titleLower: string;
   pathLower: string;
+  titleProfile: TextProfile;
+  pathProfile: TextProfile;
   /** The note's place in the note list. */
   position: number;
   /** The note's place in title order (then path order): ties are broken by this number. */
@@ -48,6 +51,9 @@ export interface RankedNote {
   pathPositions: number[];
 }
 
+/** The recency of a note not in the recent list: after every one that is. */
+const NEVER_OPENED = Number.MAX_SAFE_INTEGER;
+
 /** A title hit counts more than the same hit in the path. */
 const TITLE_WEIGHT = 2;
 
@@ -73,6 +79,8 @@ function buildIndex(notes: readonly Note[]): NoteRankIndex {
     path,
     titleLower: title.toLowerCase(),
     pathLower: path.toLowerCase(),
+    titleProfile: textProfile(title, title.toLowerCase()),
+    pathProfile: textProfile(path, path.toLowerCase()),
     position,
     order: 0,
   }));
@@ -113,8 +121,13 @@ interface Hit {
 /** Best score first, then the most recently opened, then title order. */
 function better(a: Hit, b: Hit): boolean {
   if (a.score !== b.score) return a.score > b.score;
-  if (a.recency !== b.recency) return a.recency < b.recency;
-  return a.entry.order < b.entry.order;
+  return winsTie(a.recency, a.entry, b);
+}
+
+/** Whether a note of this recency ranks before `b` when their scores are equal. */
+function winsTie(recency: number, entry: IndexedNote, b: Hit): boolean {
+  if (recency !== b.recency) return recency < b.recency;
+  return entry.order < b.entry.order;
 }
 
 /**
@@ -138,13 +151,24 @@ function rankEntries(index: NoteRankIndex, query: string, recent: readonly strin
   recent.forEach((id, position) => recency.set(id, position));
   const best = new BestOf<Hit>(limit, better);
   const matched: IndexedNote[] = [];
+  const profiled = needleOf(needle);
   for (const entry of candidatesFor(index, needle)) {
-    const score = bestScore(needle, entry);
-    if (score === null) continue;
+    // Most notes miss a query of a few letters: the character sets and a plain in-order test
+    // reject them before scoring.
+    const inTitle = holds(profiled, entry.titleLower, entry.titleProfile);
+    if (!inTitle && !holds(profiled, entry.pathLower, entry.pathProfile)) continue;
     matched.push(entry);
-    // Most hits cannot make the list: they are dropped on their score alone.
-    if (best.full && score < best.worst()!.score) continue;
-    best.offer({ entry, score, recency: recency.get(entry.id) ?? Number.MAX_SAFE_INTEGER });
+    const worst = best.full ? best.worst()! : null;
+    const ceiling = worst ? ceilingOf(profiled, entry, inTitle) : Infinity;
+    // Most hits cannot make the list, and their ceiling tells so without scoring them.
+    if (worst && ceiling < worst.score) continue;
+    const entryRecency = recency.get(entry.id) ?? NEVER_OPENED;
+    // A hit that ties the worst row kept ranks after it unless it wins the tie, which recency
+    // and title order settle without scoring.
+    const tieWins = !worst || winsTie(entryRecency, entry, worst);
+    if (worst && ceiling === worst.score && !tieWins) continue;
+    const score = scoreReaching(profiled, entry, inTitle, worst ? worst.score : -Infinity, tieWins);
+    if (score !== null) best.offer({ entry, score, recency: entryRecency });
   }
   const { narrowed } = index;
   if (narrowed.at(-1)?.needle === needle) narrowed.pop();
@@ -165,15 +189,34 @@ function candidatesFor(index: NoteRankIndex, needle: string): readonly IndexedNo
   return narrowed.at(-1)?.entries ?? index.entries;
 }
 
-/** The cheap pass: the best of the title and path scores, without keeping positions. */
-function bestScore(needle: string, entry: IndexedNote): number | null {
-  // Most notes miss a query of a few letters: a plain in-order test rejects them before scoring.
-  const inTitle = isSubsequence(needle, 0, entry.titleLower, 0);
-  if (!inTitle && !isSubsequence(needle, 0, entry.pathLower, 0)) return null;
-  const title = inTitle ? fuzzyScore(needle, entry.title, entry.titleLower) : null;
-  const path = fuzzyScore(needle, entry.path, entry.pathLower);
-  if (title === null && path === null) return null;
-  return Math.max(title === null ? -Infinity : title * TITLE_WEIGHT, path === null ? -Infinity : path);
+/**
+ * The best of the title and path scores, without positions, when it can reach `floor` (the
+ * worst row kept's score; reaching means equalling it when `tieWins`, else beating it); null
+ * when it cannot. A text whose ceiling falls short is not scored.
+ */
+function scoreReaching(needle: Needle, entry: IndexedNote, inTitle: boolean, floor: number, tieWins: boolean): number | null {
+  const titleCeiling = inTitle ? scoreCeiling(needle, entry.titleProfile, entry.titleLower) * TITLE_WEIGHT : -Infinity;
+  const pathCeiling = mayHoldAll(needle, entry.pathProfile) ? scoreCeiling(needle, entry.pathProfile, entry.pathLower) : -Infinity;
+  const title = inTitle && reaches(titleCeiling, floor, tieWins) ? fuzzyScore(needle.text, entry.title, entry.titleLower)! * TITLE_WEIGHT : -Infinity;
+  // The path counts only when it could beat the title as well.
+  const path =
+    reaches(pathCeiling, floor, tieWins) && pathCeiling > title ? (fuzzyScore(needle.text, entry.path, entry.pathLower) ?? -Infinity) : -Infinity;
+  const score = Math.max(title, path);
+  return score === -Infinity ? null : score;
+}
+
+/** The most the note's title or path can score for the needle. */
+function ceilingOf(needle: Needle, entry: IndexedNote, inTitle: boolean): number {
+  const title = inTitle ? scoreCeiling(needle, entry.titleProfile, entry.titleLower) * TITLE_WEIGHT : -Infinity;
+  return mayHoldAll(needle, entry.pathProfile) ? Math.max(title, scoreCeiling(needle, entry.pathProfile, entry.pathLower)) : title;
+}
+
+function reaches(ceiling: number, floor: number, tieWins: boolean): boolean {
+  return ceiling > floor || (tieWins && ceiling === floor);
+}
+
+function holds(needle: Needle, lower: string, profile: TextProfile): boolean {
+  return mayHoldAll(needle, profile) && isSubsequence(needle.text, 0, lower, 0);
 }
 
 function withPositions(index: NoteRankIndex, query: string, entry: IndexedNote, score: number): RankedNote {
