@@ -62,14 +62,19 @@ gboolean on_command(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
   Json args = message.contains("args") ? std::move(message["args"]) : Json(nullptr);
   context->dispatcher->dispatch(label, message["cmd"].get<std::string>(), std::move(args),
                                 [pending, answers = context->large_answers, view = context->view](Reply answer) mutable {
-    std::string text = answer.ok ? result_text(answer) : "";
-    // Compressed here, on the command's thread, so the window's thread only hands it over.
+    // Written and compressed here, on the command's thread, so the window's thread only hands it over.
+    std::optional<AnswerBytes> gathered;
+    if (answer.ok) gathered = gather_answer([&answer](const TextSink& sink) { write_result(answer, sink); });
     // Should compression fail, the answer goes inside the reply as a small one does.
-    std::optional<std::string> compressed = text.size() >= kLargeAnswerBytes ? gzip_fast(text) : std::nullopt;
-    const bool large = compressed.has_value();
+    if (answer.ok && !gathered) gathered = AnswerBytes{result_text(answer), false};
+    const bool large = gathered && gathered->compressed;
+    std::string text = gathered ? std::move(gathered->bytes) : "";
     if (large) {
-      text = std::move(*compressed);
-      ::malloc_trim(0);  // the whole answer's text is freed: give it back to the system
+      // What wrote the answer (a listing's index of every note) goes now, and with it
+      // everything the writing took goes back to the system.
+      answer.text = nullptr;
+      answer.value = nullptr;
+      ::malloc_trim(0);
     }
     // The reply and the JS context may only be released on the main thread, so this
     // reference is handed over, not copied: a copy dropped last on the command thread

@@ -18,22 +18,66 @@ std::string new_token() {
   return std::string(hex.data(), 32);
 }
 
+// Compresses what it is given into `out` as it comes.
+class GzipStream {
+ public:
+  GzipStream() {
+    // 15 window bits + 16: a gzip wrapper, which the page's decompression stream reads.
+    ready_ = deflateInit2(&stream_, 1, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+  }
+  ~GzipStream() {
+    if (ready_) deflateEnd(&stream_);
+  }
+  GzipStream(const GzipStream&) = delete;
+  GzipStream& operator=(const GzipStream&) = delete;
+
+  bool add(std::string_view text, std::string& out) { return ready_ && run(text, Z_NO_FLUSH, out); }
+  bool finish(std::string& out) { return ready_ && run({}, Z_FINISH, out); }
+
+ private:
+  bool run(std::string_view text, int flush, std::string& out) {
+    stream_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    stream_.avail_in = static_cast<uInt>(text.size());
+    std::array<Bytef, 64 * 1024> buffer;
+    for (;;) {
+      stream_.next_out = buffer.data();
+      stream_.avail_out = static_cast<uInt>(buffer.size());
+      const int status = deflate(&stream_, flush);
+      if (status == Z_STREAM_ERROR) return false;
+      out.append(reinterpret_cast<const char*>(buffer.data()), buffer.size() - stream_.avail_out);
+      if (flush == Z_FINISH ? status == Z_STREAM_END : stream_.avail_in == 0 && stream_.avail_out != 0) return true;
+      if (status == Z_BUF_ERROR && stream_.avail_out != 0) return false;
+    }
+  }
+
+  z_stream stream_{};
+  bool ready_ = false;
+};
+
 }  // namespace
 
-std::optional<std::string> gzip_fast(std::string_view text) {
-  z_stream stream{};
-  // 15 window bits + 16: a gzip wrapper, which the page's decompression stream reads.
-  if (deflateInit2(&stream, 1, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) return std::nullopt;
-  std::string out(deflateBound(&stream, static_cast<uLong>(text.size())), '\0');
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-  stream.avail_in = static_cast<uInt>(text.size());
-  stream.next_out = reinterpret_cast<Bytef*>(out.data());
-  stream.avail_out = static_cast<uInt>(out.size());
-  const int status = deflate(&stream, Z_FINISH);
-  out.resize(stream.total_out);
-  deflateEnd(&stream);
-  if (status != Z_STREAM_END) return std::nullopt;
-  return out;
+std::optional<AnswerBytes> gather_answer(const JsonProducer& write) {
+  AnswerBytes answer;
+  std::optional<GzipStream> gzip;
+  bool failed = false;
+  write([&](std::string_view piece) {
+    if (failed) return;
+    if (!gzip) {
+      answer.bytes.append(piece);
+      if (answer.bytes.size() < kLargeAnswerBytes) return;
+      // Large: what was gathered so far goes into the compression, and so does every later piece.
+      std::string plain = std::move(answer.bytes);
+      answer.bytes.clear();
+      gzip.emplace();
+      answer.compressed = true;
+      failed = !gzip->add(plain, answer.bytes);
+      return;
+    }
+    failed = !gzip->add(piece, answer.bytes);
+  });
+  if (gzip && !failed) failed = !gzip->finish(answer.bytes);
+  if (failed) return std::nullopt;
+  return answer;
 }
 
 std::string large_answer_reply(std::string_view token) {

@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/json_writer.h"
+
 namespace velloran::shell {
 
 /// Answers at least this long go by download.
@@ -23,11 +25,21 @@ inline constexpr std::size_t kLargeAnswerBytes = 512 * 1024;
 /// The path below the app's origin where held answers are served.
 inline constexpr std::string_view kLargeAnswerPath = "/.answers/";
 
-/// `text` gzip-compressed at a fast level. A page receives a download a few
-/// kilobytes at a time, each a message between processes, so a listing of
-/// tens of megabytes arrives several times sooner compressed; the page
-/// decompresses it as it arrives. Nothing when zlib fails (no memory).
-std::optional<std::string> gzip_fast(std::string_view text);
+/// An answer's bytes as they leave its command's thread: the text itself, or
+/// the text gzip-compressed when it was large.
+struct AnswerBytes {
+  std::string bytes;
+  bool compressed = false;
+};
+
+/// Gathers the text `write` produces. From kLargeAnswerBytes on it is
+/// gzip-compressed at a fast level piece by piece as it is written, so a
+/// listing of tens of megabytes never sits whole in memory beside its
+/// compressed copy. A page receives a download a few kilobytes at a time,
+/// each a message between processes, so such a listing arrives several times
+/// sooner compressed; the page decompresses it as it arrives. Nothing when
+/// zlib fails (no memory).
+std::optional<AnswerBytes> gather_answer(const JsonProducer& write);
 
 /// The reply that stands for an answer held under `token`.
 std::string large_answer_reply(std::string_view token);

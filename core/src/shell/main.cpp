@@ -2,6 +2,7 @@
 
 #include <gtk/gtk.h>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,9 +21,20 @@ namespace {
   std::exit(1);
 }
 
+// A vault listing passes tens of megabytes through a command thread. By default the
+// allocator raises its thresholds once a large block is freed, and then keeps up to
+// twice that block's size free at the top of each thread's arena, where no trim
+// reaches: a listing left 30 MB behind. Fixed thresholds give large blocks mappings
+// of their own, returned when freed, and hand a freed arena top back at once.
+void return_freed_memory_promptly() {
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 1024 * 1024);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  return_freed_memory_promptly();
   velloran::shell::AppOptions options;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--automation") == 0) options.automation = true;

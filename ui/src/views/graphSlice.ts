@@ -34,6 +34,13 @@ import { buildViewRequest, filtersChanged } from './viewRequest';
 /** Notes typed in a burst rebuild the merged graph once, after this pause. */
 export const NOTES_GRAPH_QUIET_MS = 150;
 
+/**
+ * Before a rebuild, the notes' links and tags are read for at most this long at a time, then
+ * the page gets its thread back: reading a large vault just opened at once held every key and
+ * click for seconds.
+ */
+export const NOTE_FACTS_SLICE_MS = 12;
+
 export type GraphEngineName = 'canvas2d' | 'force3d';
 
 /** A saved layout as far as the panel reads it: the engines start from its positions. */
@@ -292,15 +299,33 @@ export class GraphSlice<L extends SavedLayoutLike = SavedLayoutLike> {
 
   private scheduleNotesRebuild(): void {
     this.cancelNotesTimer();
-    this.notesTimer = this.deps.clock.setTimer(() => {
-      this.notesTimer = null;
-      // Keys typed into a note's prose leave the graph as it was: nothing to rebuild, merge,
-      // send to the worker or write to the artifact.
-      const built = this.noteGraph;
-      const notes = this.seen.notes;
-      if (built && sameNoteGraph(built.notes, notes, this.noteFacts)) this.noteGraph = { notes, graph: built.graph };
-      else this.rebuildMerged();
-    }, NOTES_GRAPH_QUIET_MS);
+    this.notesTimer = this.deps.clock.setTimer(() => this.readFactsThenRebuild(0), NOTES_GRAPH_QUIET_MS);
+  }
+
+  /**
+   * Reads the facts of the notes from `from` on, a slice at a time, and rebuilds once every note's
+   * are known. A change of the notes meanwhile cancels the next slice and starts over after its
+   * pause; what was read stays known.
+   */
+  private readFactsThenRebuild(from: number): void {
+    this.notesTimer = null;
+    const { clock } = this.deps;
+    const notes = this.seen.notes;
+    const until = clock.now() + NOTE_FACTS_SLICE_MS;
+    let next = from;
+    while (next < notes.length && clock.now() < until) {
+      // The clock is asked once per few notes: each note takes far less than a millisecond.
+      for (const end = Math.min(next + 16, notes.length); next < end; next += 1) this.noteFacts.of(notes[next]);
+    }
+    if (next < notes.length) {
+      this.notesTimer = clock.setTimer(() => this.readFactsThenRebuild(next), 0);
+      return;
+    }
+    // Keys typed into a note's prose leave the graph as it was: nothing to rebuild, merge,
+    // send to the worker or write to the artifact.
+    const built = this.noteGraph;
+    if (built && sameNoteGraph(built.notes, notes, this.noteFacts)) this.noteGraph = { notes, graph: built.graph };
+    else this.rebuildMerged();
   }
 
   private cancelNotesTimer(): void {

@@ -55,6 +55,27 @@ describe('inspector data', () => {
     ]);
   });
 
+  // Notes that hold the title as text are the only ones read for links: each row is one way a
+  // note can name the title, and whether that makes it a backlink.
+  it.each([
+    ['a plain link', 'see [[Roadmap]]', true],
+    ['a link to a heading', 'see [[Roadmap#Q3]]', true],
+    ['a link with an alias', 'see [[Roadmap|the plan]]', true],
+    ['a link with spaces inside the brackets', 'see [[  Roadmap  ]]', true],
+    ['the title as plain text', 'the Roadmap is late', false],
+    ['a link to a longer title', 'see [[Roadmap 2]]', false],
+    ['a link in other letter case', 'see [[roadmap]]', false],
+    ['the title only as an alias', 'see [[Home|Roadmap]]', false],
+    ['no mention at all', 'nothing here', false],
+  ])('a note with %s is a backlink: %s', (_what, content, linked) => {
+    const roadmap = note('Roadmap', '# Roadmap');
+    const other = note('Other', content);
+    const list = [roadmap, other];
+    const data = inspectorData(list, roadmap);
+    expect(data.backlinks).toEqual(linked ? [other] : []);
+    expect(data.backlinks).toEqual(findBacklinks(list, 'Roadmap'));
+  });
+
   it('is empty without an active note', () => {
     expect(inspectorData(notes, null)).toEqual({ outline: [], backlinks: [], outgoing: [], tags: [] });
   });

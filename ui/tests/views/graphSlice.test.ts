@@ -219,6 +219,28 @@ describe('graph slice wiring', () => {
     expect(core.callsOf('save_graph_chunk').length).toBeGreaterThan(chunks);
   });
 
+  it("reads a vault's notes in slices that leave the thread between them, and the graph then holds every note", async () => {
+    const files: Record<string, string> = {};
+    for (let i = 0; i < 300; i += 1) files[`N${i}.md`] = `# N${i}\n[[N${(i + 1) % 300}]] #t${i % 3}\n`;
+    const core = new FakeCore(files);
+    core.appState = { vaultPath: '/v', theme: null };
+    const { h, slice } = sliceOver(harness({ desktop: true, core }));
+    await h.store.start();
+    // Each look at the clock finds a millisecond gone, as reading a large vault would.
+    const now = h.clock.now.bind(h.clock);
+    let spent = 0;
+    h.clock.now = () => now() + spent++;
+    const setTimer = vi.spyOn(h.clock, 'setTimer');
+    await h.clock.advance(NOTES_GRAPH_QUIET_MS + 800);
+    // Every slice after the first waits for a timer of its own.
+    const laterSlices = setTimer.mock.calls.filter(([, ms]) => ms === 0).length;
+    expect(laterSlices).toBeGreaterThan(0);
+    const ids = slice.getState().merged.nodes.map((n) => n.id);
+    expect(ids.filter((id) => id.startsWith('note:'))).toHaveLength(300);
+    expect(ids.filter((id) => id.startsWith('tag:')).sort()).toEqual(['tag:t0', 'tag:t1', 'tag:t2']);
+    expect(h.store.getState().graphCounts?.total).toBe(303);
+  });
+
   it('falls back to the single-file index when a chunk cannot be written', async () => {
     const core = new FakeCore({ 'A.md': '# A\n' });
     core.fail.set('save_graph_chunk', 'disk full');

@@ -34,6 +34,16 @@ function noteLinks(note: Note): string[] {
   return links;
 }
 
+/**
+ * Whether a note links to `title`. A link's target is a trimmed piece of the note's own text, so
+ * a note whose text does not hold the title cannot link to it: that plain search rules out most of
+ * a large vault without reading each note's links, which made the first note of a vault just
+ * opened wait for every note's links to be read.
+ */
+function linksTo(note: Note, title: string): boolean {
+  return note.content.includes(title) && noteLinks(note).includes(title);
+}
+
 // Typing replaces one note object but keeps every title, so the title index of the last list is
 // reused while the titles stay the same: a large vault is not re-indexed on every key. Only
 // whether a title is there is read from it, so an entry holding an older object is harmless.
@@ -59,7 +69,7 @@ export function inspectorData(notes: readonly Note[], active: Note | null): Insp
   const titles = titleIndex(notes);
   return {
     outline: extractOutline(active.content),
-    backlinks: notes.filter((note) => noteLinks(note).includes(active.title)),
+    backlinks: notes.filter((note) => linksTo(note, active.title)),
     outgoing: noteLinks(active).map((target) => ({ target, unresolved: !resolveWikilink(titles, target) })),
     tags: extractTags(active.content),
   };
