@@ -5,14 +5,17 @@
 // across its minor axis, the two pixels it passes between sharing its coverage) costs a fraction
 // of that. All plain edges have one colour, so one coverage byte per pixel is all there is to keep.
 
+import { LITTLE_ENDIAN, parseRgb } from './pixelPaint';
+
 const FULL = 256;
+const FRACTION_BITS = 16;
+const ONE = 1 << FRACTION_BITS;
 
 /** Coverage of one colour over a canvas-sized grid, filled line by line, blended source-over. */
 export class HairlineMask {
   width = 0;
   height = 0;
   coverage = new Uint8Array(0);
-  private image: ImageData | null = null;
 
   /** Empties the mask, sized to `width` × `height` pixels. */
   reset(width: number, height: number): void {
@@ -42,16 +45,27 @@ export class HairlineMask {
     const majorStride = steep ? this.width : 1;
     const minorStride = steep ? 1 : this.width;
     const slope = a1 === a0 ? 0 : (b1 - b0) / (a1 - a0);
-    const first = Math.max(0, Math.round(a0));
+    let first = Math.max(0, Math.round(a0));
     // Steps whose pixel centre lies on the line: from the one at or after its start to the one before its end.
-    const last = Math.min(majorSize - 1, Math.round(a1) - 1);
-    const cover = this.coverage;
+    let last = Math.min(majorSize - 1, Math.round(a1) - 1);
     // Pixel centres sit at half coordinates: the minor position less one half is the upper pixel.
-    let b = b0 + slope * (first + 0.5 - a0) - 0.5;
-    for (let a = first; a <= last; a += 1, b += slope) {
-      const lower = Math.floor(b);
+    const upperAt = (a: number): number => b0 + slope * (a + 0.5 - a0) - 0.5;
+    if (slope !== 0) {
+      // Only the steps whose pair of pixels meets the mask across: the upper one from -1 to the last row.
+      const [from, to] = [a0 - 0.5 + (-1 - upperAt(a0 - 0.5)) / slope, a0 - 0.5 + (minorSize - upperAt(a0 - 0.5)) / slope];
+      first = Math.max(first, Math.floor(Math.min(from, to)));
+      last = Math.min(last, Math.ceil(Math.max(from, to)));
+    }
+    if (first > last) return;
+    const cover = this.coverage;
+    // The minor position in fixed point (16 bits of fraction): whole pixels and shares without a
+    // floating-point floor per step; it stays near the mask, so it cannot overflow.
+    let b = Math.floor(Math.min(minorSize + 2, Math.max(-2, upperAt(first))) * ONE);
+    const step = Math.round(slope * ONE);
+    for (let a = first; a <= last; a += 1, b += step) {
+      const lower = b >> FRACTION_BITS;
       if (lower < -1 || lower >= minorSize) continue;
-      const share = ((b - lower) * strength) | 0;
+      const share = ((b & (ONE - 1)) * strength) >> FRACTION_BITS;
       const p = a * majorStride + lower * minorStride;
       if (lower >= 0) {
         const d = cover[p];
@@ -65,19 +79,9 @@ export class HairlineMask {
     }
   }
 
-  /** Puts the mask on a context as the colour `#rrggbb`, at its origin in device pixels, replacing what was there. */
-  put(ctx: Pick<CanvasRenderingContext2D, 'createImageData' | 'putImageData'>, colour: string): void {
-    if (!this.image || this.image.width !== this.width || this.image.height !== this.height) {
-      this.image = ctx.createImageData(this.width, this.height);
-    }
-    this.paint(this.image.data, colour);
-    ctx.putImageData(this.image, 0, 0);
-  }
-
   /** Writes the mask as RGBA pixels of the colour `#rrggbb`, its coverage as their opacity. */
   paint(pixels: Uint8ClampedArray, colour: string): void {
-    const value = Number.parseInt(colour.slice(1), 16);
-    const [r, g, b] = [(value >> 16) & 255, (value >> 8) & 255, value & 255];
+    const [r, g, b] = parseRgb(colour);
     const cover = this.coverage;
     const count = Math.min(cover.length, pixels.length >> 2);
     if (pixels.byteOffset % 4 === 0) {
@@ -100,5 +104,3 @@ export class HairlineMask {
     }
   }
 }
-
-const LITTLE_ENDIAN = new Uint8Array(new Uint32Array([1]).buffer)[0] === 1;
