@@ -1,12 +1,13 @@
 import { describe, expect, it } from 'vitest';
-import { blendPixel, stampDisc, strokeSegment, type Pixels, type Rgb } from '../../src/views/canvas/pixelPaint';
+import { blendPixel, pixelWords, stampDisc, strokeSegment, type Pixels, type Rgb } from '../../src/views/canvas/pixelPaint';
 
 const RING: Rgb = [10, 14, 22];
 const FILL: Rgb = [78, 121, 167];
 const WHITE: Rgb = [255, 255, 255];
 
 function buffer(width: number, height: number): Pixels {
-  return { width, height, data: new Uint8ClampedArray(4 * width * height) };
+  const data = new Uint8ClampedArray(4 * width * height);
+  return { width, height, data, words: pixelWords(data) };
 }
 
 const pixel = (p: Pixels, x: number, y: number) => Array.from(p.data.slice(4 * (y * p.width + x), 4 * (y * p.width + x) + 4));
@@ -82,11 +83,13 @@ describe('stampDisc', () => {
     expect(ink(small)).toBeGreaterThan(0);
   });
 
-  it('paints the same pixels whether or not the buffer starts on a whole pixel word', () => {
+  it('paints the same pixels whether it writes whole words or bytes', () => {
     const aligned = buffer(12, 12);
-    const unaligned: Pixels = { width: 12, height: 12, data: new Uint8ClampedArray(new ArrayBuffer(4 * 144 + 1), 1, 4 * 144) };
-    for (const p of [aligned, unaligned]) stampDisc(p, 6.2, 5.7, 5, 3, RING, FILL, 1);
-    expect(Array.from(unaligned.data)).toEqual(Array.from(aligned.data));
+    const unaligned = new Uint8ClampedArray(new ArrayBuffer(4 * 144 + 1), 1, 4 * 144);
+    expect([aligned.words?.length, pixelWords(unaligned)]).toEqual([144, undefined]);
+    const bytes: Pixels = { width: 12, height: 12, data: unaligned };
+    for (const p of [aligned, bytes]) stampDisc(p, 6.2, 5.7, 5, 3, RING, FILL, 1);
+    expect(Array.from(bytes.data)).toEqual(Array.from(aligned.data));
   });
 });
 

@@ -4,17 +4,22 @@
 // the browser records and rasterises one image instead of thousands of lines and copies.
 
 import { HairlineMask } from './hairlines';
-import { parseRgb, stampDisc, strokeSegment, type Dash, type Pixels, type Rgb } from './pixelPaint';
+import { parseRgb, pixelWords, stampDisc, strokeSegment, type Dash, type Pixels, type Rgb } from './pixelPaint';
 
 export class DraftFrame {
   readonly hairlines = new HairlineMask();
   private image: ImageData | null = null;
+  private view: Pixels | null = null;
   private readonly colours = new Map<string, Rgb>();
 
   /** Starts an empty frame of `width` × `height` pixels; `ctx` makes the buffer when the size changed. */
   begin(ctx: Pick<CanvasRenderingContext2D, 'createImageData'>, width: number, height: number): void {
     this.hairlines.reset(width, height);
-    if (!this.image || this.image.width !== width || this.image.height !== height) this.image = ctx.createImageData(width, height);
+    if (!this.image || this.image.width !== width || this.image.height !== height) {
+      const image = ctx.createImageData(width, height);
+      this.image = image;
+      this.view = { width, height, data: image.data, words: pixelWords(image.data) };
+    }
   }
 
   /** Writes the plain edges drawn into the hairline mask as `colour`: the frame's first pixels, replacing any earlier frame's. */
@@ -34,12 +39,13 @@ export class DraftFrame {
 
   /** Puts the frame on `ctx` at its origin in device pixels, replacing what was there. */
   put(ctx: Pick<CanvasRenderingContext2D, 'putImageData'>): void {
-    ctx.putImageData(this.pixels() as ImageData, 0, 0);
+    this.pixels();
+    ctx.putImageData(this.image as ImageData, 0, 0);
   }
 
   private pixels(): Pixels {
-    if (!this.image) throw new Error('draft frame: begin() comes first');
-    return this.image;
+    if (!this.view) throw new Error('draft frame: begin() comes first');
+    return this.view;
   }
 
   private rgb(colour: string): Rgb {

@@ -5,7 +5,7 @@
 // across its minor axis, the two pixels it passes between sharing its coverage) costs a fraction
 // of that. All plain edges have one colour, so one coverage byte per pixel is all there is to keep.
 
-import { LITTLE_ENDIAN, parseRgb } from './pixelPaint';
+import { LITTLE_ENDIAN, parseRgb, pixelWords } from './pixelPaint';
 
 const FULL = 256;
 const FRACTION_BITS = 16;
@@ -84,9 +84,9 @@ export class HairlineMask {
     const [r, g, b] = parseRgb(colour);
     const cover = this.coverage;
     const count = Math.min(cover.length, pixels.length >> 2);
-    if (pixels.byteOffset % 4 === 0) {
+    const words = pixelWords(pixels);
+    if (words) {
       // Whole pixels at once: the byte order of a 32-bit word is the platform's.
-      const words = new Uint32Array(pixels.buffer, pixels.byteOffset, count);
       if (LITTLE_ENDIAN) {
         const base = r | (g << 8) | (b << 16);
         for (let i = 0; i < count; i += 1) words[i] = (base | (cover[i] << 24)) >>> 0;

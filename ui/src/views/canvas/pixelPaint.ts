@@ -9,6 +9,13 @@ export interface Pixels {
   readonly width: number;
   readonly height: number;
   readonly data: Uint8ClampedArray;
+  /** The same pixels as 32-bit words, where `data` starts on a whole word: opaque runs are written whole. */
+  readonly words?: Uint32Array;
+}
+
+/** A view of `data` as 32-bit words, or undefined where it does not start on a whole word. */
+export function pixelWords(data: Uint8ClampedArray): Uint32Array | undefined {
+  return data.byteOffset % 4 === 0 ? new Uint32Array(data.buffer, data.byteOffset, data.length >> 2) : undefined;
 }
 
 /** A colour as red, green and blue bytes. */
@@ -52,15 +59,15 @@ function discCover(r: number, d: number): number {
 export function stampDisc(pixels: Pixels, x: number, y: number, outer: number, inner: number, ring: Rgb, fill: Rgb, alpha: number): void {
   const { width, height, data } = pixels;
   if (!(outer > 0) || !(alpha > 0)) return;
+  const words = alpha >= 1 ? pixels.words : undefined;
   const reach = outer + 0.5;
   const y0 = Math.max(0, Math.ceil(y - reach - 0.5));
   const y1 = Math.min(height - 1, Math.floor(y + reach - 0.5));
   // Pixels whose centre lies this close to the centre are wholly the fill (or wholly the ring).
   const core = inner > 0 ? inner - 0.5 : outer - 0.5;
   const coreColour = inner > 0 ? fill : ring;
-  const opaque = alpha >= 1 ? packRgb(coreColour) : -1;
-  const words = opaque >= 0 && data.byteOffset % 4 === 0 ? new Uint32Array(data.buffer, data.byteOffset, data.length >> 2) : null;
-  const colour: [number, number, number] = [0, 0, 0];
+  const opaque = words ? packRgb(coreColour) : 0;
+  const colour = RIM_COLOUR;
   for (let py = y0; py <= y1; py += 1) {
     const dy = py + 0.5 - y;
     const rowReach = reach * reach - dy * dy;
@@ -103,6 +110,9 @@ function packRgb([r, g, b]: Rgb): number {
 }
 
 export const LITTLE_ENDIAN = new Uint8Array(new Uint32Array([1]).buffer)[0] === 1;
+
+/** Scratch space for one rim pixel's colour. */
+const RIM_COLOUR: [number, number, number] = [0, 0, 0];
 
 /** A dash pattern in pixels: `on` drawn, then `off` left out, from the segment's start. */
 export interface Dash {
