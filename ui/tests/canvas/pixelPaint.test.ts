@@ -30,9 +30,14 @@ describe('blendPixel', () => {
     ['at full opacity replaces the pixel', [1, 2, 3, 200], [9, 8, 7], 1, [9, 8, 7, 255]],
     ['at no opacity leaves it', [1, 2, 3, 200], [9, 8, 7], 0, [1, 2, 3, 200]],
   ])('%s', (_, below, rgb, alpha, expected) => {
-    const data = new Uint8ClampedArray(below);
-    blendPixel(data, 0, rgb as unknown as Rgb, alpha as number);
-    expect(Array.from(data)).toEqual(expected);
+    // Written as a whole word where the buffer allows it, else byte by byte: the same pixel.
+    const whole = buffer(2, 1);
+    const bytes: Pixels = { width: 2, height: 1, data: new Uint8ClampedArray(8) };
+    for (const p of [whole, bytes]) {
+      p.data.set(below as number[], 4);
+      blendPixel(p, 1, rgb as unknown as Rgb, alpha as number);
+      expect(Array.from(p.data.slice(4))).toEqual(expected);
+    }
   });
 });
 

@@ -27,23 +27,38 @@ export function parseRgb(colour: string): Rgb {
   return [(value >> 16) & 255, (value >> 8) & 255, value & 255];
 }
 
-/** Blends colour `rgb` at opacity `alpha` (0 to 1) over the pixel at byte offset `p` (source over). */
-export function blendPixel(data: Uint8ClampedArray, p: number, rgb: Rgb, alpha: number): void {
+/** Blends colour `rgb` at opacity `alpha` (0 to 1) over pixel number `i` (source over). */
+export function blendPixel(pixels: Pixels, i: number, rgb: Rgb, alpha: number): void {
   if (!(alpha > 0)) return;
-  const below = data[p + 3] / 255;
+  const { data, words } = pixels;
+  const p = 4 * i;
+  const below = data[p + 3];
   if (alpha >= 1 || below === 0) {
+    const a = Math.min(1, alpha) * 255;
+    if (words) {
+      // The common case over clear ground: one word, rounded as the bytes would round.
+      words[i] = LITTLE_ENDIAN
+        ? (byte(rgb[0]) | (byte(rgb[1]) << 8) | (byte(rgb[2]) << 16) | (byte(a) << 24)) >>> 0
+        : ((byte(rgb[0]) << 24) | (byte(rgb[1]) << 16) | (byte(rgb[2]) << 8) | byte(a)) >>> 0;
+      return;
+    }
     data[p] = rgb[0];
     data[p + 1] = rgb[1];
     data[p + 2] = rgb[2];
-    data[p + 3] = Math.min(1, alpha) * 255;
+    data[p + 3] = a;
     return;
   }
-  const kept = below * (1 - alpha);
+  const kept = (below / 255) * (1 - alpha);
   const out = alpha + kept;
   data[p] = (rgb[0] * alpha + data[p] * kept) / out;
   data[p + 1] = (rgb[1] * alpha + data[p + 1] * kept) / out;
   data[p + 2] = (rgb[2] * alpha + data[p + 2] * kept) / out;
   data[p + 3] = out * 255;
+}
+
+/** A channel value from 0 to 255, rounded to a whole byte. */
+function byte(value: number): number {
+  return (value + 0.5) | 0;
 }
 
 /** How much of a pixel whose centre lies `d` from a disc's centre the disc of radius `r` covers. */
@@ -57,7 +72,7 @@ function discCover(r: number, d: number): number {
  * An `inner` of 0 or less leaves only the ring colour.
  */
 export function stampDisc(pixels: Pixels, x: number, y: number, outer: number, inner: number, ring: Rgb, fill: Rgb, alpha: number): void {
-  const { width, height, data } = pixels;
+  const { width, height } = pixels;
   if (!(outer > 0) || !(alpha > 0)) return;
   const words = alpha >= 1 ? pixels.words : undefined;
   const reach = outer + 0.5;
@@ -84,7 +99,7 @@ export function stampDisc(pixels: Pixels, x: number, y: number, outer: number, i
     for (let px = x0; px <= x1; px += 1) {
       if (px === c0 && c0 <= c1) {
         if (words) words.fill(opaque, row + c0, row + c1 + 1);
-        else for (let q = c0; q <= c1; q += 1) blendPixel(data, 4 * (row + q), coreColour, alpha);
+        else for (let q = c0; q <= c1; q += 1) blendPixel(pixels, row + q, coreColour, alpha);
         px = c1;
         continue;
       }
@@ -99,7 +114,7 @@ export function stampDisc(pixels: Pixels, x: number, y: number, outer: number, i
       colour[0] = (fill[0] * fillCover + ring[0] * under) * share;
       colour[1] = (fill[1] * fillCover + ring[1] * under) * share;
       colour[2] = (fill[2] * fillCover + ring[2] * under) * share;
-      blendPixel(data, 4 * (row + px), colour, (fillCover + under) * alpha);
+      blendPixel(pixels, row + px, colour, (fillCover + under) * alpha);
     }
   }
 }
@@ -145,7 +160,7 @@ export function strokeSegment(
   dash: Dash | null = null,
 ): void {
   if (![x0, y0, x1, y1, lineWidth].every(Number.isFinite) || !(alpha > 0) || !(lineWidth > 0)) return;
-  const { width, height, data } = pixels;
+  const { width, height } = pixels;
   const length = Math.hypot(x1 - x0, y1 - y0);
   if (length === 0) return;
   const [ux, uy] = [(x1 - x0) / length, (y1 - y0) / length];
@@ -176,7 +191,7 @@ export function strokeSegment(
       if (acrossCover <= 0) continue;
       const alongCover = drawnUpTo(Math.min(along + 0.5, length), dash) - drawnUpTo(Math.max(along - 0.5, 0), dash);
       if (alongCover <= 0) continue;
-      blendPixel(data, 4 * (py * width + px), rgb, Math.min(1, acrossCover) * Math.min(1, alongCover) * alpha);
+      blendPixel(pixels, py * width + px, rgb, Math.min(1, acrossCover) * Math.min(1, alongCover) * alpha);
     }
   }
 }
