@@ -8,8 +8,6 @@
 import { LITTLE_ENDIAN, parseRgb, pixelWords } from './pixelPaint';
 
 const FULL = 256;
-const FRACTION_BITS = 16;
-const ONE = 1 << FRACTION_BITS;
 
 /** Coverage of one colour over a canvas-sized grid, filled line by line, blended source-over. */
 export class HairlineMask {
@@ -45,27 +43,16 @@ export class HairlineMask {
     const majorStride = steep ? this.width : 1;
     const minorStride = steep ? 1 : this.width;
     const slope = a1 === a0 ? 0 : (b1 - b0) / (a1 - a0);
-    let first = Math.max(0, Math.round(a0));
+    const first = Math.max(0, Math.round(a0));
     // Steps whose pixel centre lies on the line: from the one at or after its start to the one before its end.
-    let last = Math.min(majorSize - 1, Math.round(a1) - 1);
-    // Pixel centres sit at half coordinates: the minor position less one half is the upper pixel.
-    const upperAt = (a: number): number => b0 + slope * (a + 0.5 - a0) - 0.5;
-    if (slope !== 0) {
-      // Only the steps whose pair of pixels meets the mask across: the upper one from -1 to the last row.
-      const [from, to] = [a0 - 0.5 + (-1 - upperAt(a0 - 0.5)) / slope, a0 - 0.5 + (minorSize - upperAt(a0 - 0.5)) / slope];
-      first = Math.max(first, Math.floor(Math.min(from, to)));
-      last = Math.min(last, Math.ceil(Math.max(from, to)));
-    }
-    if (first > last) return;
+    const last = Math.min(majorSize - 1, Math.round(a1) - 1);
     const cover = this.coverage;
-    // The minor position in fixed point (16 bits of fraction): whole pixels and shares without a
-    // floating-point floor per step; it stays near the mask, so it cannot overflow.
-    let b = Math.floor(Math.min(minorSize + 2, Math.max(-2, upperAt(first))) * ONE);
-    const step = Math.round(slope * ONE);
-    for (let a = first; a <= last; a += 1, b += step) {
-      const lower = b >> FRACTION_BITS;
+    // Pixel centres sit at half coordinates: the minor position less one half is the upper pixel.
+    let b = b0 + slope * (first + 0.5 - a0) - 0.5;
+    for (let a = first; a <= last; a += 1, b += slope) {
+      const lower = Math.floor(b);
       if (lower < -1 || lower >= minorSize) continue;
-      const share = ((b & (ONE - 1)) * strength) >> FRACTION_BITS;
+      const share = ((b - lower) * strength) | 0;
       const p = a * majorStride + lower * minorStride;
       if (lower >= 0) {
         const d = cover[p];
