@@ -1,13 +1,16 @@
 #!/usr/bin/env node
 // Times the graph panel in Chromium (browser mode, notes seeded into web storage):
 //   frame intervals of the 2D panel drawing a 1,500-note graph while its simulation runs and
-//     after it sleeps, against an empty page's frame loop in the same browser;
+//     after it sleeps, against an empty page's frame loop in the same browser, and the main
+//     thread's processor time per frame in the same frames (which load from other processes on
+//     the machine does not inflate);
 //   time from "Open graph" to the first drawn frame at 5,000 notes, the 3D view (WebGL through
 //     SwiftShader) against the 2D engine, and the 3D view's frame intervals.
 // Usage: node bench/graph-panel/graph-panel-bench.mjs [--small 1500] [--large 5000] [--frames 120] [--frames3d 12]
 //   (software WebGL draws a 5,000-node 3D frame in seconds, so the 3D view gets fewer frames)
 //   $VELLORAN_UI_DIST (else build/ui-dist): the built UI.
 import { launchChromium, serveFolder } from '../../e2e/lib/browser.mjs';
+import { withFrameProcessorTimes } from '../lib/frameProcessorTime.mjs';
 import { openUntilDrawn } from '../lib/graphFirstFrame.mjs';
 import { parseOptions } from '../lib/options.mjs';
 import { quantile } from '../lib/statistics.mjs';
@@ -74,16 +77,18 @@ const row = (name, values) => `  ${name.padEnd(30)} p50 ${ms(quantile(values, 0.
 const server = await serveFolder();
 const browser = await launchChromium(['--use-angle=swiftshader', '--enable-unsafe-swiftshader']);
 try {
+  // Each frame loop is traced, so the intervals and the processor times come from the same frames.
+  const framesOf = (page) => withFrameProcessorTimes(browser, page, () => page.evaluate(frameIntervals, options.frames));
   const blank = await browser.newPage();
-  const peer = await blank.evaluate(frameIntervals, options.frames);
+  const { result: peer, times: peerTimes } = await framesOf(blank);
   await blank.close();
 
   const small = await appPage(browser, server.url, seededNotes(options.small), 'canvas2d');
   await small.click('.graphOpenButton');
   await small.waitForSelector('.canvasGraphNetwork canvas');
-  const running = await small.evaluate(frameIntervals, options.frames);
+  const { result: running, times: runningTimes } = await framesOf(small);
   await small.evaluate(untilStill);
-  const asleep = await small.evaluate(frameIntervals, options.frames);
+  const { result: asleep, times: asleepTimes } = await framesOf(small);
   const drawn = await small.evaluate(() => document.querySelector('.graphStats span').textContent);
   await small.close();
   const p95 = (values) => quantile(values, 0.95);
@@ -92,6 +97,11 @@ try {
   console.log(row('2D panel, simulation running', running));
   console.log(row('2D panel, simulation asleep', asleep));
   console.log(`  ratio p95 running / peer: ${(p95(running) / p95(peer)).toFixed(2)}; asleep / peer: ${(p95(asleep) / p95(peer)).toFixed(2)}`);
+  console.log(`main-thread processor time per frame (the same frames)`);
+  console.log(row('empty page (peer)', peerTimes));
+  console.log(row('2D panel, simulation running', runningTimes));
+  console.log(row('2D panel, simulation asleep', asleepTimes));
+  console.log(`  ratio p95 running / peer: ${(p95(runningTimes) / p95(peerTimes)).toFixed(2)}; asleep / peer: ${(p95(asleepTimes) / p95(peerTimes)).toFixed(2)}`);
 
   const large2d = await appPage(browser, server.url, seededNotes(options.large), 'canvas2d');
   const first2d = await large2d.evaluate(openUntilDrawn);

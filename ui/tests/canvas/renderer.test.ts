@@ -1,7 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { GraphNetworkProps } from '../../src/views/canvas/props';
-import { HairlineMask } from '../../src/views/canvas/hairlines';
-import { MAX_NODE_SPRITES, NodeSprites, type SpriteSurface } from '../../src/views/canvas/nodeSprites';
+import { DraftFrame } from '../../src/views/canvas/draftFrame';
 import { drawScene, MAX_EDGES_PER_STROKE, type DrawingContext, type DrawQuality } from '../../src/views/canvas/renderer';
 import { GraphScene } from '../../src/views/canvas/scene';
 import { graph } from '../graph/fixtures';
@@ -31,30 +30,12 @@ interface Label {
   y: number;
 }
 
-interface Blit {
-  image: FakeSurface;
-  x: number;
-  y: number;
-  alpha: number;
-  transform: number[];
-}
-
-/** A sprite surface that records the discs painted on it. */
-class FakeSurface implements SpriteSurface {
-  readonly discs: Array<{ x: number; y: number; r: number; fill: string }> = [];
-  constructor(
-    readonly width: number,
-    readonly height = width,
-  ) {}
-  getContext() {
-    let at = { x: 0, y: 0, r: 0 };
-    const painter = {
-      fillStyle: '',
-      beginPath: () => {},
-      arc: (x: number, y: number, r: number) => void (at = { x, y, r }),
-      fill: () => void this.discs.push({ ...at, fill: painter.fillStyle }),
-    };
-    return painter as unknown as CanvasRenderingContext2D;
+/** A draft frame that also records where it was asked to paint each node disc. */
+class RecordingFrame extends DraftFrame {
+  readonly discs: Array<{ x: number; y: number; r: number }> = [];
+  override disc(x: number, y: number, r: number, ...rest: [number, string, string, number]): void {
+    this.discs.push({ x, y, r });
+    super.disc(x, y, r, ...rest);
   }
 }
 
@@ -66,8 +47,7 @@ function recordingContext() {
     circles: [] as Circle[],
     labels: [] as Label[],
     transform: [] as number[],
-    blits: [] as Blit[],
-    puts: [] as Array<{ width: number; height: number; x: number; y: number; drawnBefore: number; alphas: Uint8ClampedArray }>,
+    puts: [] as Array<{ width: number; height: number; x: number; y: number; drawnBefore: number; pixels: Uint8ClampedArray }>,
   };
   let dash: number[] = [];
   let path: 'line' | 'circle' | null = null;
@@ -100,19 +80,18 @@ function recordingContext() {
     },
     strokeText: () => {},
     fillText: (text: string, x: number, y: number) => drawn.labels.push({ text, font: ctx.font, alpha: ctx.globalAlpha, x, y }),
-    drawImage: (image: FakeSurface, x: number, y: number) => drawn.blits.push({ image, x, y, alpha: ctx.globalAlpha, transform: drawn.transform }),
     createImageData: (width: number, height: number) => ({ width, height, data: new Uint8ClampedArray(4 * width * height) }),
     putImageData: (image: ImageData, x: number, y: number) => {
       // Putting pixels replaces what is there: it must come before anything else is drawn.
-      const before = drawn.lines.length + drawn.circles.length + drawn.blits.length;
-      drawn.puts.push({ width: image.width, height: image.height, x, y, drawnBefore: before, alphas: image.data.filter((_, i) => i % 4 === 3) });
+      const before = drawn.lines.length + drawn.circles.length;
+      drawn.puts.push({ width: image.width, height: image.height, x, y, drawnBefore: before, pixels: image.data.slice() });
     },
   };
   return { ctx: ctx as unknown as DrawingContext, drawn };
 }
 
 /** a → b (extracted), b → c (inferred), d alone; at fixed points, scale 1, origin at (0, 0). */
-function draw(props: Partial<GraphNetworkProps> = {}, ratio = 1, quality: DrawQuality = 'exact', sprites?: NodeSprites, hairlines?: HairlineMask) {
+function draw(props: Partial<GraphNetworkProps> = {}, ratio = 1, quality: DrawQuality = 'exact', frame?: DraftFrame) {
   const scene = new GraphScene(
     { graph: graph('note:a>note:b note:b>note:c|calls|inferred', ['note:a', 'note:b', 'note:c', 'note:dee']), ...props },
     new ManualClock(),
@@ -122,8 +101,14 @@ function draw(props: Partial<GraphNetworkProps> = {}, ratio = 1, quality: DrawQu
   scene.model.y.set([0, 0, 0, 100]);
   scene.view = { x: 0, y: 0, k: 1 };
   const { ctx, drawn } = recordingContext();
-  drawScene(ctx, scene, ratio, quality, sprites, hairlines);
+  drawScene(ctx, scene, ratio, quality, frame);
   return drawn;
+}
+
+/** The pixel at (x, y) of a put image as [red, green, blue, opacity]. */
+function pixelAt(put: { width: number; pixels: Uint8ClampedArray }, x: number, y: number): number[] {
+  const p = 4 * (y * put.width + x);
+  return Array.from(put.pixels.slice(p, p + 4));
 }
 
 describe('drawing', () => {
@@ -197,7 +182,7 @@ describe('drawing', () => {
     expect([drawn.labels[1].x, drawn.labels[1].y]).toEqual([b.x, b.y + b.r + 3]);
   });
 
-  it('skips nodes whose disc lies wholly outside the canvas, in exact and draft frames alike', () => {
+  it('skips nodes whose disc lies wholly outside the canvas, in exact and painted draft frames alike', () => {
     const place = (scene: GraphScene) => {
       scene.resize(400, 300);
       // a inside; b just past the right side, its outline still reaching in; c and dee far outside.
@@ -206,15 +191,14 @@ describe('drawing', () => {
       scene.model.y.set([150, 150, 150, 150]);
       scene.view = { x: 0, y: 0, k: 1 };
     };
-    const made: FakeSurface[] = [];
     for (const quality of ['exact', 'draft'] as const) {
       const scene = new GraphScene({ graph: graph('note:a>note:b note:b>note:c|calls|inferred', ['note:a', 'note:b', 'note:c', 'note:dee']) }, new ManualClock());
       place(scene);
       const { ctx, drawn } = recordingContext();
-      const sprites = new NodeSprites((size) => (made.push(new FakeSurface(size)), made[made.length - 1]));
-      drawScene(ctx, scene, 1, quality, sprites);
-      const xs = quality === 'exact' ? drawn.circles.map((c) => c.x) : drawn.blits.map((b) => b.x + b.image.width / 2);
-      expect(xs).toEqual([200, Math.round(400 + scene.model.radius[1])]);
+      const frame = new RecordingFrame();
+      drawScene(ctx, scene, 1, quality, frame);
+      const xs = quality === 'exact' ? drawn.circles.map((c) => c.x) : frame.discs.map((d) => d.x);
+      expect(xs).toEqual([200, 400 + scene.model.radius[1]]);
     }
   });
 
@@ -232,20 +216,21 @@ describe('drawing', () => {
       expect(many.lines.map((l) => l.segments)).toEqual([3 * MAX_EDGES_PER_STROKE]);
     });
 
-    it('given a hairline mask, puts the plain edges as one image beneath the styled ones', () => {
-      const hairlines = new HairlineMask();
-      const drawn = draw({ highlightedEdgeIds: new Set(['edge:note:b:calls:note:c']) }, 0.5, 'draft', undefined, hairlines);
-      // Only the highlighted edge is stroked; a → b (0,0 → 100,0 CSS) is in the image at half size.
-      expect(drawn.lines.map((l) => l.colour)).toEqual(['#ffffff']);
+    it('given a DraftFrame, paints edges and nodes into one image put before anything else, in the canvas order', () => {
+      const drawn = draw({ highlightedEdgeIds: new Set(['edge:note:b:calls:note:c']) }, 0.5, 'draft', new DraftFrame());
+      expect([drawn.lines, drawn.circles]).toEqual([[], []]);
       expect(drawn.puts.map(({ width, height, x, y, drawnBefore }) => [width, height, x, y, drawnBefore])).toEqual([[200, 150, 0, 0, 0]]);
-      const { alphas } = drawn.puts[0];
-      const covered = [...alphas.keys()].filter((i) => alphas[i] > 0);
-      expect(covered.every((i) => i < 50)).toBe(true);
-      // Its opacity carries its width (0.5 × 1.4 × 0.5); it runs along the canvas's top edge, so
-      // half of it falls in row 0 and half above the canvas.
-      expect(alphas[10]).toBe((255 * Math.floor(Math.round(0.35 * 256) / 2)) >> 8);
-      // An exact frame never uses the mask.
-      expect(draw({}, 1, 'exact', undefined, new HairlineMask()).puts).toEqual([]);
+      const [put] = drawn.puts;
+      // a → b (0,0 → 50,0 in pixels) is a plain hairline whose opacity carries its width
+      // (0.5 × 1.4 × 0.5); it runs along the canvas's top edge, so half of it falls in row 0.
+      expect(pixelAt(put, 25, 0)).toEqual([0x94, 0xa0, 0xb5, (255 * Math.floor(Math.round(0.35 * 256) / 2)) >> 8]);
+      // b → c is highlighted: white, 1.3 pixels wide (half of it in row 0), dashed 2 on, 1.5 off from b.
+      expect(pixelAt(put, 64, 0)).toEqual([255, 255, 255, Math.round(0.65 * 0.95 * 255)]);
+      expect(pixelAt(put, 66, 0)[3]).toBe(0);
+      // Nodes come over the edges: b's centre shows its fill, not the white edge through it.
+      expect(pixelAt(put, 50, 0)).toEqual([0x4e, 0x79, 0xa7, 255]);
+      // An exact frame never uses it.
+      expect(draw({}, 1, 'exact', new DraftFrame()).puts).toEqual([]);
     });
 
     it('keeps the selected, highlighted and focus edges as styled', () => {
@@ -268,61 +253,24 @@ describe('drawing', () => {
       ]);
     });
 
-    it('copies each node from a pre-drawn disc at whole device pixels, one image per style and size', () => {
-      const made: FakeSurface[] = [];
-      const sprites = new NodeSprites((size) => (made.push(new FakeSurface(size)), made[made.length - 1]));
-      const drawn = draw({ selectedNodeId: 'note:a' }, 2, 'draft', sprites);
-      expect(drawn.circles).toEqual([]);
-      // Each blit is at the node's device position, offset by the sprite's half size, with no scaling.
-      expect(drawn.blits.map((b) => [b.x + b.image.width / 2, b.y + b.image.width / 2, b.alpha, b.transform])).toEqual([
-        [0, 0, 1, [1, 0, 0, 1, 0, 0]],
-        [200, 0, 1, [1, 0, 0, 1, 0, 0]],
-        [400, 0, 0.25, [1, 0, 0, 1, 0, 0]],
-        [600, 200, 0.25, [1, 0, 0, 1, 0, 0]],
-      ]);
-      // Nodes share an image exactly when the exact frame draws them with one style and size.
-      const exactCircles = draw({ selectedNodeId: 'note:a' }, 2).circles;
-      const styleOf = (c: Circle) => `${c.fill} ${c.outline} ${c.outlineWidth} ${c.r}`;
-      const imageOf = new Map(exactCircles.map((c, i) => [styleOf(c), drawn.blits[i].image]));
-      expect(drawn.blits.map((b) => b.image)).toEqual(exactCircles.map((c) => imageOf.get(styleOf(c))));
-      expect(new Set(drawn.blits.map((b) => b.image)).size).toBe(imageOf.size);
-      const [selected, exact] = [drawn.blits[0].image, exactCircles[0]];
-      // The ring is the outline colour under the fill, as wide as the stroke it stands for, in device
-      // pixels; the radius is rounded to half a device pixel so that near sizes share an image.
-      const [ring, fill] = selected.discs;
-      expect([ring.fill, fill.fill, ring.r - fill.r]).toEqual(['#50d2bd', '#4E79A7', 6]);
-      expect(Math.abs((ring.r + fill.r) / 2 - exact.r * 2)).toBeLessThanOrEqual(0.25);
-      expect(drawn.transform).toEqual([2, 0, 0, 2, 0, 0]);
+    it('paints each node at its device position as a ring under its fill, a dimmed one at a quarter opacity', () => {
+      const frame = new RecordingFrame();
+      const drawn = draw({ selectedNodeId: 'note:a' }, 2, 'draft', frame);
+      const exact = draw({ selectedNodeId: 'note:a' }, 2).circles;
+      expect(frame.discs).toEqual(exact.map((c) => ({ x: 2 * c.x, y: 2 * c.y, r: 2 * c.r })));
+      const [put] = drawn.puts;
+      // a (selected, at the corner): its fill inside, its accent ring 6 pixels wide round it, nothing past it.
+      const ra = 2 * exact[0].r;
+      expect(pixelAt(put, 0, 1)).toEqual([0x4e, 0x79, 0xa7, 255]);
+      expect(pixelAt(put, 0, Math.round(ra))).toEqual([0x50, 0xd2, 0xbd, 255]);
+      expect(pixelAt(put, 0, Math.ceil(ra + 3.5))[3]).toBe(0);
+      // dee is dimmed: its fill at a quarter opacity.
+      expect(pixelAt(put, 600, 200)).toEqual([0x4e, 0x79, 0xa7, Math.round(0.25 * 255)]);
     });
 
-    it('keeps at most MAX_NODE_SPRITES images, starting again past it', () => {
-      const made: FakeSurface[] = [];
-      const sprites = new NodeSprites((size) => (made.push(new FakeSurface(size)), made[made.length - 1]));
-      const first = sprites.sprite('#fff', '#000', 1, 1);
-      for (let r = 2; r <= MAX_NODE_SPRITES; r += 1) sprites.sprite('#fff', '#000', 1, r);
-      expect(sprites.sprite('#fff', '#000', 1, 1)).toBe(first);
-      expect(sprites.sprite('#fff', '#000', 1, 1.1)).toBe(first);
-      sprites.sprite('#fff', '#000', 1, MAX_NODE_SPRITES + 1);
-      expect(sprites.sprite('#fff', '#000', 1, 1)).not.toBe(first);
-    });
-
-    it('keeps the bitmap a detached surface hands over, painted before the handover', () => {
-      const bitmap = { kind: 'bitmap' } as unknown as ImageBitmap;
-      let discsAtHandover = -1;
-      class DetachedSurface extends FakeSurface {
-        transferToImageBitmap(): ImageBitmap {
-          discsAtHandover = this.discs.length;
-          return bitmap;
-        }
-      }
-      const sprites = new NodeSprites((size) => new DetachedSurface(size));
-      expect(sprites.sprite('#fff', '#000', 1, 4).image).toBe(bitmap);
-      expect(discsAtHandover).toBe(2);
-    });
-
-    it('draws rings itself where no sprite surface can be made', () => {
-      const drawn = draw({}, 1, 'draft', new NodeSprites(() => null));
-      expect([drawn.blits.length, drawn.circles.length]).toEqual([0, 8]);
+    it('without a DraftFrame draws the rings itself', () => {
+      const drawn = draw({}, 1, 'draft');
+      expect([drawn.puts.length, drawn.circles.length]).toEqual([0, 8]);
     });
   });
 });

@@ -5,8 +5,7 @@ import { systemClock, type Clock } from '../../workspace/clock';
 import type { GraphNetworkProps } from './props';
 import { clearCorners } from './corners';
 import { backingSize, draftPixelRatio } from './drawResolution';
-import { HairlineMask } from './hairlines';
-import { canvasSpriteSurface, NodeSprites } from './nodeSprites';
+import { DraftFrame } from './draftFrame';
 import { drawScene } from './renderer';
 import { GraphScene, type Tooltip } from './scene';
 
@@ -29,8 +28,7 @@ export function devicePixelRatio(): number {
 export class CanvasGraphHost {
   readonly scene: GraphScene;
   private readonly context: CanvasRenderingContext2D | null;
-  private readonly sprites = new NodeSprites(canvasSpriteSurface);
-  private readonly hairlines = new HairlineMask();
+  private readonly draftFrame = new DraftFrame();
   private ratio = devicePixelRatio();
   /** Canvas pixels per CSS pixel of the backing store now: the device ratio, or less while moving. */
   private backingRatio = 0;
@@ -78,7 +76,6 @@ export class CanvasGraphHost {
     cancelAnimationFrame(this.frame);
     this.observer?.disconnect();
     for (const remove of this.removers.splice(0)) remove();
-    this.sprites.clear();
     this.scene.dispose();
   }
 
@@ -100,7 +97,7 @@ export class CanvasGraphHost {
       const { width, height } = this.scene;
       const ratio = moving ? draftPixelRatio(width, height, this.ratio) : this.ratio;
       this.useBackingRatio(ratio);
-      drawScene(this.context, this.scene, ratio, moving ? 'draft' : 'exact', this.sprites, this.hairlines);
+      drawScene(this.context, this.scene, ratio, moving ? 'draft' : 'exact', this.draftFrame);
       clearCorners(this.context, width, height, this.cornerRadius);
       this.exactShown = !moving;
     }

@@ -5,6 +5,8 @@
 // across its minor axis, the two pixels it passes between sharing its coverage) costs a fraction
 // of that. All plain edges have one colour, so one coverage byte per pixel is all there is to keep.
 
+import { LITTLE_ENDIAN, parseRgb, pixelWords } from './pixelPaint';
+
 const FULL = 256;
 
 /** Coverage of one colour over a canvas-sized grid, filled line by line, blended source-over. */
@@ -12,7 +14,6 @@ export class HairlineMask {
   width = 0;
   height = 0;
   coverage = new Uint8Array(0);
-  private image: ImageData | null = null;
 
   /** Empties the mask, sized to `width` × `height` pixels. */
   reset(width: number, height: number): void {
@@ -65,24 +66,14 @@ export class HairlineMask {
     }
   }
 
-  /** Puts the mask on a context as the colour `#rrggbb`, at its origin in device pixels, replacing what was there. */
-  put(ctx: Pick<CanvasRenderingContext2D, 'createImageData' | 'putImageData'>, colour: string): void {
-    if (!this.image || this.image.width !== this.width || this.image.height !== this.height) {
-      this.image = ctx.createImageData(this.width, this.height);
-    }
-    this.paint(this.image.data, colour);
-    ctx.putImageData(this.image, 0, 0);
-  }
-
   /** Writes the mask as RGBA pixels of the colour `#rrggbb`, its coverage as their opacity. */
   paint(pixels: Uint8ClampedArray, colour: string): void {
-    const value = Number.parseInt(colour.slice(1), 16);
-    const [r, g, b] = [(value >> 16) & 255, (value >> 8) & 255, value & 255];
+    const [r, g, b] = parseRgb(colour);
     const cover = this.coverage;
     const count = Math.min(cover.length, pixels.length >> 2);
-    if (pixels.byteOffset % 4 === 0) {
+    const words = pixelWords(pixels);
+    if (words) {
       // Whole pixels at once: the byte order of a 32-bit word is the platform's.
-      const words = new Uint32Array(pixels.buffer, pixels.byteOffset, count);
       if (LITTLE_ENDIAN) {
         const base = r | (g << 8) | (b << 16);
         for (let i = 0; i < count; i += 1) words[i] = (base | (cover[i] << 24)) >>> 0;
@@ -100,5 +91,3 @@ export class HairlineMask {
     }
   }
 }
-
-const LITTLE_ENDIAN = new Uint8Array(new Uint32Array([1]).buffer)[0] === 1;

@@ -1,9 +1,8 @@
 // Draws a scene on a 2D canvas context: edges, then nodes, then labels, in model order.
 
 import { backingSize } from './drawResolution';
-import type { HairlineMask } from './hairlines';
+import type { DraftFrame } from './draftFrame';
 import { isLabelled, truncateLabel } from './labels';
-import { fillDisc, type NodeSprites } from './nodeSprites';
 import { paletteColour } from './palette';
 import type { GraphScene } from './scene';
 import { screenRadius } from './viewTransform';
@@ -21,15 +20,15 @@ const SOLID: number[] = [];
  * lines in short runs (measured: one stroke of 4,500 dashed edges took hundreds of milliseconds).
  */
 export const MAX_EDGES_PER_STROKE = 16;
-/** Hairlines have a fast path in every rasteriser, so a moving frame strokes them in long runs. */
+/** Hairlines have a fast path in every rasteriser, so a moving frame without a DraftFrame strokes them in long runs. */
 export const MAX_DRAFT_EDGES_PER_STROKE = 1024;
 
 /**
  * `exact` draws every edge and outline as styled; `draft` serves frames in which the picture moves
  * (a running layout, a drag, a pan): plain edges become solid one-pixel hairlines whose opacity
- * carries their width, and nodes are copies of pre-drawn discs at whole device pixels (filled rings
- * when no sprites are given). Small differences that no eye catches in motion buy a frame that fits
- * the display's refresh; the first still frame is exact again.
+ * carries their width, and node outlines become filled rings; given a DraftFrame, all of it is
+ * painted by script into one image. Small differences that no eye catches in motion buy a frame
+ * that fits the display's refresh; the first still frame is exact again.
  */
 export type DrawQuality = 'exact' | 'draft';
 
@@ -55,7 +54,6 @@ export type DrawingContext = Pick<
   | 'textAlign'
   | 'textBaseline'
   | 'lineJoin'
-  | 'drawImage'
   | 'createImageData'
   | 'putImageData'
 >;
@@ -68,27 +66,21 @@ const FOCUS = 8;
 const NEIGHBOUR = 16;
 
 /**
- * Draws the scene at `ratio` canvas pixels per CSS pixel. A draft frame copies nodes from
- * `sprites` and, given `hairlines`, draws its plain edges through that mask (beneath every
- * styled edge) instead of stroking them.
+ * Draws the scene at `ratio` canvas pixels per CSS pixel. A draft frame given `frame` paints its
+ * edges and nodes there and puts them as one image (the frame's first pixels), then draws labels.
  */
-export function drawScene(
-  ctx: DrawingContext,
-  scene: GraphScene,
-  ratio: number,
-  quality: DrawQuality = 'exact',
-  sprites?: NodeSprites,
-  hairlines?: HairlineMask,
-): void {
+export function drawScene(ctx: DrawingContext, scene: GraphScene, ratio: number, quality: DrawQuality = 'exact', frame?: DraftFrame): void {
   ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
   ctx.clearRect(0, 0, scene.width, scene.height);
   const roles = nodeRoles(scene);
   const focus = scene.focus();
   const draft = quality === 'draft';
-  if (draft && hairlines) putHairlines(ctx, scene, focus, ratio, hairlines);
-  drawEdges(ctx, scene, focus, draft ? ratio : 0, draft ? hairlines : undefined);
-  if (quality === 'draft' && sprites?.available()) blitNodes(ctx, scene, roles, focus >= 0, ratio, sprites);
-  else drawNodes(ctx, scene, roles, focus >= 0, quality === 'draft');
+  if (draft && frame) {
+    paintDraft(ctx, scene, roles, focus, ratio, frame);
+  } else {
+    drawEdges(ctx, scene, focus, draft ? ratio : 0);
+    drawNodes(ctx, scene, roles, focus >= 0, draft);
+  }
   if (scene.props.showLabels) drawLabels(ctx, scene, roles, focus >= 0);
   ctx.globalAlpha = 1;
   ctx.setLineDash(SOLID);
@@ -149,27 +141,47 @@ function edgeLook(scene: GraphScene, e: number, focus: number, draftRatio: numbe
 
 const newLook = (): EdgeLook => ({ colour: '', width: 0, alpha: 0, dashed: false, plain: false });
 
-/** Draws the plain edges of a draft frame into the mask and puts it on the canvas (the frame's first pixels). */
-function putHairlines(ctx: DrawingContext, scene: GraphScene, focus: number, ratio: number, hairlines: HairlineMask): void {
+/**
+ * Paints a draft frame's edges and nodes into `frame` in the canvas's order (plain edges through
+ * the hairline mask, styled edges, then nodes, each in model order) and puts it on `ctx`.
+ */
+function paintDraft(ctx: DrawingContext, scene: GraphScene, roles: Uint8Array, focus: number, ratio: number, frame: DraftFrame): void {
   const { model: m, view } = scene;
-  hairlines.reset(...backingSize(scene.width, scene.height, ratio));
+  frame.begin(ctx, ...backingSize(scene.width, scene.height, ratio));
   const k = view.k * ratio;
   const [dx, dy] = [view.x * ratio, view.y * ratio];
   const look = newLook();
+  const styled: number[] = [];
   for (let e = 0; e < m.edgeCount; e += 1) {
-    if (!edgeLook(scene, e, focus, ratio, look).plain) continue;
+    if (!edgeLook(scene, e, focus, ratio, look).plain) {
+      styled.push(e);
+      continue;
+    }
     const a = m.edgeSource[e];
     const b = m.edgeTarget[e];
-    hairlines.line(m.x[a] * k + dx, m.y[a] * k + dy, m.x[b] * k + dx, m.y[b] * k + dy, look.alpha);
+    frame.hairlines.line(m.x[a] * k + dx, m.y[a] * k + dy, m.x[b] * k + dx, m.y[b] * k + dy, look.alpha);
   }
-  hairlines.put(ctx, COLOURS.muted);
+  frame.paintHairlines(COLOURS.muted);
+  const dash = { on: DASH[0] * ratio, off: DASH[1] * ratio };
+  for (const e of styled) {
+    const { colour, width, alpha, dashed } = edgeLook(scene, e, focus, ratio, look);
+    const a = m.edgeSource[e];
+    const b = m.edgeTarget[e];
+    frame.stroke(m.x[a] * k + dx, m.y[a] * k + dy, m.x[b] * k + dx, m.y[b] * k + dy, width * ratio, colour, alpha, dashed ? dash : null);
+  }
+  const hasFocus = focus >= 0;
+  for (let i = 0; i < m.count; i += 1) {
+    const r = screenRadius(m.radius[i], view.k);
+    if (offCanvas(scene, m.x[i] * view.k + view.x, m.y[i] * view.k + view.y, r)) continue;
+    const { fill, outline, outlineWidth } = nodeStyle(roles[i], m.colour[i]);
+    const alpha = isDimmed(roles[i], hasFocus) ? DIMMED_NODE_OPACITY : 1;
+    frame.disc(m.x[i] * k + dx, m.y[i] * k + dy, r * ratio, outlineWidth * ratio, fill, outline, alpha);
+  }
+  frame.put(ctx);
 }
 
-/**
- * Strokes the edges; a non-zero `draftRatio` (the canvas pixels per CSS pixel) draws plain edges
- * as hairlines, or leaves them to `hairlines` when given.
- */
-function drawEdges(ctx: DrawingContext, scene: GraphScene, focus: number, draftRatio: number, hairlines?: HairlineMask): void {
+/** Strokes the edges; a non-zero `draftRatio` (the canvas pixels per CSS pixel) draws plain edges as hairlines. */
+function drawEdges(ctx: DrawingContext, scene: GraphScene, focus: number, draftRatio: number): void {
   const { model: m, view } = scene;
   const runLimit = draftRatio > 0 ? MAX_DRAFT_EDGES_PER_STROKE : MAX_EDGES_PER_STROKE;
   const look = newLook();
@@ -177,8 +189,7 @@ function drawEdges(ctx: DrawingContext, scene: GraphScene, focus: number, draftR
   let open = '';
   let inRun = 0;
   for (let e = 0; e < m.edgeCount; e += 1) {
-    const { colour, width, alpha, dashed, plain } = edgeLook(scene, e, focus, draftRatio, look);
-    if (plain && hairlines) continue;
+    const { colour, width, alpha, dashed } = edgeLook(scene, e, focus, draftRatio, look);
     const style = `${colour} ${width} ${alpha} ${dashed}`;
     if (style !== open) {
       if (open) ctx.stroke();
@@ -233,22 +244,6 @@ function nodeStyle(role: number, colour: number): NodeStyle {
   return { fill, outline: COLOURS.dark, outlineWidth: 1.4 };
 }
 
-/** Draws each node as a copy of its pre-drawn disc, at whole device pixels. */
-function blitNodes(ctx: DrawingContext, scene: GraphScene, roles: Uint8Array, hasFocus: boolean, ratio: number, sprites: NodeSprites): void {
-  const { model: m, view } = scene;
-  ctx.setTransform(1, 0, 0, 1, 0, 0);
-  for (let i = 0; i < m.count; i += 1) {
-    const role = roles[i];
-    const r = screenRadius(m.radius[i], view.k);
-    if (offCanvas(scene, m.x[i] * view.k + view.x, m.y[i] * view.k + view.y, r)) continue;
-    const { fill, outline, outlineWidth } = nodeStyle(role, m.colour[i]);
-    const { image, half } = sprites.sprite(fill, outline, outlineWidth * ratio, r * ratio);
-    ctx.globalAlpha = isDimmed(role, hasFocus) ? DIMMED_NODE_OPACITY : 1;
-    ctx.drawImage(image, Math.round((m.x[i] * view.k + view.x) * ratio) - half, Math.round((m.y[i] * view.k + view.y) * ratio) - half);
-  }
-  ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
-}
-
 function drawNodes(ctx: DrawingContext, scene: GraphScene, roles: Uint8Array, hasFocus: boolean, draft: boolean): void {
   const { model: m, view } = scene;
   ctx.setLineDash(SOLID);
@@ -276,6 +271,13 @@ function drawNodes(ctx: DrawingContext, scene: GraphScene, roles: Uint8Array, ha
   }
 }
 
+/** Fills one circle: the node shape of a frame the canvas draws. */
+function fillDisc(ctx: DrawingContext, x: number, y: number, r: number, colour: string): void {
+  ctx.beginPath();
+  ctx.arc(x, y, r, 0, Math.PI * 2);
+  ctx.fillStyle = colour;
+  ctx.fill();
+}
 
 function drawLabels(ctx: DrawingContext, scene: GraphScene, roles: Uint8Array, hasFocus: boolean): void {
   const { model: m, view } = scene;
