@@ -64,9 +64,9 @@ async function fetchLargeAnswer(token: string): Promise<unknown> {
   } catch (error) {
     throw unreadableAnswer(error);
   }
-  // It comes gzip-compressed, and is decompressed as it arrives: the web view's
-  // own decompression stream, measured against inflating the whole download in
-  // script at launch, is the quicker of the two.
+  // It comes gzip-compressed, and is decompressed as it arrives by the web
+  // view's own stream: inflating the whole download in script instead was no
+  // quicker at launch, and slower while the machine was busy.
   try {
     return await new Response(body.pipeThrough(new DecompressionStream('gzip'))).json();
   } catch (error) {
