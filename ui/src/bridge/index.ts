@@ -56,15 +56,26 @@ function largeAnswerToken(reply: unknown): string | undefined {
 }
 
 async function fetchLargeAnswer(token: string): Promise<unknown> {
-  let response: Response;
+  let body: NonNullable<Response['body']>;
   try {
-    response = await fetch(`/.answers/${encodeURIComponent(token)}`);
+    const response = await fetch(`/.answers/${encodeURIComponent(token)}`);
+    if (!response.ok || !response.body) throw new Error(await response.text());
+    body = response.body;
   } catch (error) {
-    throw `could not read the core's answer: ${error instanceof Error ? error.message : String(error)}`;
+    throw unreadableAnswer(error);
   }
-  if (!response.ok || !response.body) throw `could not read the core's answer: ${await response.text()}`;
-  // It comes gzip-compressed, and is decompressed as it arrives.
-  return new Response(response.body.pipeThrough(new DecompressionStream('gzip'))).json();
+  // It comes gzip-compressed, and is decompressed as it arrives by the web
+  // view's own stream: inflating the whole download in script instead was no
+  // quicker at launch, and slower while the machine was busy.
+  try {
+    return await new Response(body.pipeThrough(new DecompressionStream('gzip'))).json();
+  } catch (error) {
+    throw unreadableAnswer(error);
+  }
+}
+
+function unreadableAnswer(error: unknown): string {
+  return `could not read the core's answer: ${error instanceof Error ? error.message : String(error)}`;
 }
 
 /** Subscribes to a core event; the returned function unsubscribes. */

@@ -66,6 +66,10 @@ describe('large answers', () => {
     return fetched;
   }
 
+  async function gzipped(text: string): Promise<Blob> {
+    return new Response(new Blob([text]).stream().pipeThrough(new CompressionStream('gzip'))).blob();
+  }
+
   it('fetches an answer handed over as a download and resolves with its JSON', async () => {
     installShell(async () => ({ velloranLargeAnswer: 'abc123' }));
     const fetched = serveAnswers({ abc123: '[{"path":"a.md","content":"x"}]' });
@@ -77,6 +81,22 @@ describe('large answers', () => {
     installShell(async () => ({ velloranLargeAnswer: 'gone' }));
     serveAnswers({});
     await expect(invoke('list_notes', { vault: '/v' })).rejects.toBe("could not read the core's answer: no such answer");
+  });
+
+  // A body that is not the whole gzip stream of a JSON text: each rejects at once, saying why.
+  it.each([
+    ['not compressed', async () => new Blob(['[{"path":"a.md"}]'])],
+    ['cut short', async () => (await gzipped('[{"path":"a.md","content":"xyz"}]')).slice(0, 12)],
+    ['compressed but not JSON', async () => gzipped('[{"path":')],
+  ])('rejects with a clear error when the body is %s', async (_case, body) => {
+    installShell(async () => ({ velloranLargeAnswer: 'bad' }));
+    const served = await body();
+    globalThis.fetch = (async () => new Response(served, { status: 200 })) as unknown as typeof fetch;
+    const failure = await invoke('list_notes', { vault: '/v' }).then(
+      () => 'resolved',
+      (error: unknown) => error,
+    );
+    expect(failure).toMatch(/^could not read the core's answer: \S/);
   });
 
   it('takes an object that only happens to hold the key among others as the answer itself', async () => {
