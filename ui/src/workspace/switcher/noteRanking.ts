@@ -158,8 +158,10 @@ function rankEntries(index: NoteRankIndex, query: string, recent: readonly strin
     const inTitle = holds(profiled, entry.titleLower, entry.titleProfile);
     if (!inTitle && !holds(profiled, entry.pathLower, entry.pathProfile)) continue;
     matched.push(entry);
+    const titleCeiling = inTitle ? scoreCeiling(profiled, entry.titleProfile, entry.titleLower) * TITLE_WEIGHT : -Infinity;
+    const pathCeiling = mayHoldAll(profiled, entry.pathProfile) ? scoreCeiling(profiled, entry.pathProfile, entry.pathLower) : -Infinity;
+    const ceiling = Math.max(titleCeiling, pathCeiling);
     const worst = best.full ? best.worst()! : null;
-    const ceiling = worst ? ceilingOf(profiled, entry, inTitle) : Infinity;
     // Most hits cannot make the list, and their ceiling tells so without scoring them.
     if (worst && ceiling < worst.score) continue;
     const entryRecency = recency.get(entry.id) ?? NEVER_OPENED;
@@ -167,7 +169,7 @@ function rankEntries(index: NoteRankIndex, query: string, recent: readonly strin
     // and title order settle without scoring.
     const tieWins = !worst || winsTie(entryRecency, entry, worst);
     if (worst && ceiling === worst.score && !tieWins) continue;
-    const score = scoreReaching(profiled, entry, inTitle, worst ? worst.score : -Infinity, tieWins);
+    const score = scoreReaching(profiled, entry, titleCeiling, pathCeiling, worst ? worst.score : -Infinity, tieWins);
     if (score !== null) best.offer({ entry, score, recency: entryRecency });
   }
   const { narrowed } = index;
@@ -192,12 +194,18 @@ function candidatesFor(index: NoteRankIndex, needle: string): readonly IndexedNo
 /**
  * The best of the title and path scores, without positions, when it can reach `floor` (the
  * worst row kept's score; reaching means equalling it when `tieWins`, else beating it); null
- * when it cannot. A text whose ceiling falls short is not scored.
+ * when it cannot. A text whose ceiling (-Infinity for a text the needle is not in) falls short
+ * is not scored.
  */
-function scoreReaching(needle: Needle, entry: IndexedNote, inTitle: boolean, floor: number, tieWins: boolean): number | null {
-  const titleCeiling = inTitle ? scoreCeiling(needle, entry.titleProfile, entry.titleLower) * TITLE_WEIGHT : -Infinity;
-  const pathCeiling = mayHoldAll(needle, entry.pathProfile) ? scoreCeiling(needle, entry.pathProfile, entry.pathLower) : -Infinity;
-  const title = inTitle && reaches(titleCeiling, floor, tieWins) ? fuzzyScore(needle.text, entry.title, entry.titleLower)! * TITLE_WEIGHT : -Infinity;
+function scoreReaching(
+  needle: Needle,
+  entry: IndexedNote,
+  titleCeiling: number,
+  pathCeiling: number,
+  floor: number,
+  tieWins: boolean,
+): number | null {
+  const title = reaches(titleCeiling, floor, tieWins) ? fuzzyScore(needle.text, entry.title, entry.titleLower)! * TITLE_WEIGHT : -Infinity;
   // The path counts only when it could beat the title as well.
   const path =
     reaches(pathCeiling, floor, tieWins) && pathCeiling > title ? (fuzzyScore(needle.text, entry.path, entry.pathLower) ?? -Infinity) : -Infinity;
@@ -205,14 +213,9 @@ function scoreReaching(needle: Needle, entry: IndexedNote, inTitle: boolean, flo
   return score === -Infinity ? null : score;
 }
 
-/** The most the note's title or path can score for the needle. */
-function ceilingOf(needle: Needle, entry: IndexedNote, inTitle: boolean): number {
-  const title = inTitle ? scoreCeiling(needle, entry.titleProfile, entry.titleLower) * TITLE_WEIGHT : -Infinity;
-  return mayHoldAll(needle, entry.pathProfile) ? Math.max(title, scoreCeiling(needle, entry.pathProfile, entry.pathLower)) : title;
-}
-
+/** Whether a text with this ceiling (-Infinity: the needle is not in it) can reach the floor. */
 function reaches(ceiling: number, floor: number, tieWins: boolean): boolean {
-  return ceiling > floor || (tieWins && ceiling === floor);
+  return ceiling !== -Infinity && (ceiling > floor || (tieWins && ceiling === floor));
 }
 
 function holds(needle: Needle, lower: string, profile: TextProfile): boolean {
