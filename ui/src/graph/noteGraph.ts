@@ -18,8 +18,26 @@ export function noteNodeId(noteId: string): string {
  * `tagged_with` edges, in one pass over the notes. Ids put twice replace the earlier value in place.
  */
 export function buildNoteGraph(notes: readonly Note[], facts: NoteFacts = new NoteFacts()): IndexedGraph {
+  const steps = noteGraphSteps(notes, facts);
+  for (;;) {
+    const step = steps.next();
+    if (step.done) return step.value;
+  }
+}
+
+/** Notes handled between two pauses of `noteGraphSteps`: each takes a microsecond or two. */
+const NOTES_PER_STEP = 256;
+
+/**
+ * The note graph built a few hundred notes at a time: it pauses (yields) between them, so that
+ * whoever drives it can give the page its thread back and go on later. The notes and the facts
+ * must stay as they are until it returns the graph.
+ */
+export function* noteGraphSteps(notes: readonly Note[], facts: NoteFacts): Generator<void, IndexedGraph, void> {
+  const parts = notes.map((note) => facts.builtOf(note));
   // Each note's node id is built once and shared by its node and every edge that ends at it.
-  const nodeIds = notes.map((note) => noteNodeId(note.id));
+  const nodeIds = notes.map((note, index) => (parts[index].nodeId ??= noteNodeId(note.id)));
+  yield;
   const titleIndex = new Map<string, number>();
   notes.forEach((note, index) => titleIndex.set(note.title, index));
   const { noteIndexById, nodeIdsUnique, edgeIdsUnique } = idUniqueness(notes);
@@ -27,34 +45,47 @@ export function buildNoteGraph(notes: readonly Note[], facts: NoteFacts = new No
   const edges = new ById<GraphEdge>(edgeIdsUnique);
   // When nothing is replaced in place, every node and edge stays where it was put.
   const positions = nodeIdsUnique && edgeIdsUnique ? new NoteGraphPositions(notes.length, noteIndexById) : null;
-  const tagIds = new Map<string, string>();
-  notes.forEach((note, index) => {
+  const tagNodes = new Map<string, GraphNode>();
+  yield;
+  for (let index = 0; index < notes.length; index += 1) {
+    if (index > 0 && index % NOTES_PER_STEP === 0) yield;
+    const note = notes[index];
     const read = facts.of(note);
     const { targets, tags } = read;
     const sourceId = nodeIds[index];
-    nodes.put(noteNode(note, read, sourceId));
+    const built = parts[index];
+    built.node ??= noteNode(note, read, sourceId);
+    nodes.put(built.node);
     positions?.putNote(index);
-    const linkPrefix = `edge:${note.id}:links_to:`;
-    for (const target of targets) {
+    for (let place = 0; place < targets.length; place += 1) {
+      const target = targets[place];
       // The empty target ("[[   ]]") never names a note.
       const linked = target === '' ? undefined : titleIndex.get(target);
       if (linked === undefined) continue;
-      edges.put(noteEdge(linkPrefix + notes[linked].id, sourceId, nodeIds[linked], 'links_to', note.path));
+      // The edge stays the same object while the title still names a note with the same id.
+      const linkedId = notes[linked].id;
+      if (built.linkedIds[place] !== linkedId) {
+        built.links[place] = noteEdge(`edge:${note.id}:links_to:${linkedId}`, sourceId, nodeIds[linked], 'links_to', note.path);
+        built.linkedIds[place] = linkedId;
+      }
+      edges.put(built.links[place]);
       positions?.putLink(index, linked);
     }
-    const tagPrefix = `edge:${note.id}:tagged_with:`;
-    for (const tag of tags) {
-      let tagId = tagIds.get(tag);
-      if (tagId === undefined) {
-        tagId = `tag:${tag}`;
-        tagIds.set(tag, tagId);
-        nodes.put(tagNode(tagId, tag, note.path));
+    for (let place = 0; place < tags.length; place += 1) {
+      const tag = tags[place];
+      let tagged = tagNodes.get(tag);
+      if (tagged === undefined) {
+        tagged = facts.tagNode(tag, note.path);
+        tagNodes.set(tag, tagged);
+        nodes.put(tagged);
         positions?.putTag(tag);
       }
-      edges.put(noteEdge(tagPrefix + tag, sourceId, tagId, 'tagged_with', note.path));
+      built.taggings[place] ??= noteEdge(`edge:${note.id}:tagged_with:${tag}`, sourceId, tagged.id, 'tagged_with', note.path);
+      edges.put(built.taggings[place]);
       positions?.putTagging(index, tag);
     }
-  });
+  }
+  facts.keepTagNodes(tagNodes);
   return positions ? new IndexedGraph(nodes.values(), edges.values(), () => positions.index()) : new IndexedGraph(nodes.values(), edges.values());
 }
 
@@ -66,12 +97,31 @@ interface NoteGraphFacts {
 }
 
 /**
+ * The nodes and edges a note's part of the graph was last built with. A rebuild hands out the
+ * same objects for whatever an edit left alone, so what changed between two graphs is found by
+ * identity (the query worker is sent only that).
+ */
+interface BuiltNoteParts {
+  nodeId: string | undefined;
+  node: GraphNode | undefined;
+  /** By place among the note's link targets; an entry is stale once its title names another note. */
+  links: GraphEdge[];
+  /** The id of the note each link led to when its edge was made. */
+  linkedIds: string[];
+  /** By place among the note's tags. */
+  taggings: GraphEdge[];
+}
+
+/**
  * What each note's text gave the graph, kept by whoever rebuilds the graph again and again (the
  * graph panel). Notes keep their identity until their text changes: a rebuild after a key typed
  * into one note reads that note again, not the whole vault.
  */
 export class NoteFacts {
   private readonly byNote = new WeakMap<Note, NoteGraphFacts>();
+  private readonly built = new WeakMap<Note, BuiltNoteParts>();
+  /** The tag nodes of the last build, by tag. */
+  private tagNodes = new Map<string, GraphNode>();
 
   of(note: Note): NoteGraphFacts {
     let facts = this.byNote.get(note);
@@ -80,6 +130,27 @@ export class NoteFacts {
       this.byNote.set(note, facts);
     }
     return facts;
+  }
+
+  /** The parts built for a note last time: a note's text never changes under the same object. */
+  builtOf(note: Note): BuiltNoteParts {
+    let parts = this.built.get(note);
+    if (!parts) {
+      parts = { nodeId: undefined, node: undefined, links: [], linkedIds: [], taggings: [] };
+      this.built.set(note, parts);
+    }
+    return parts;
+  }
+
+  /** The tag's node of the last build while the first note with the tag keeps its path, else a new one. */
+  tagNode(tag: string, firstNotePath: string): GraphNode {
+    const node = this.tagNodes.get(tag);
+    return node?.sourcePath === firstNotePath ? node : tagNode(`tag:${tag}`, tag, firstNotePath);
+  }
+
+  /** Keeps a build's tag nodes for the next one; tags no longer written are forgotten. */
+  keepTagNodes(nodes: Map<string, GraphNode>): void {
+    this.tagNodes = nodes;
   }
 }
 

@@ -182,3 +182,29 @@ describe('sameNoteGraph', () => {
     if (same) expect(buildNoteGraph(after, facts)).toEqual(buildNoteGraph(before));
   });
 });
+
+describe('a rebuild after an edit', () => {
+  const before = [note('a.md', '# A\n[[b]] #x\n'), note('b.md', '# B\n[[c]] #x #y\n'), note('c.md', '# C\n[[a]]\n')];
+  const edit = (index: number, change: Partial<ReturnType<typeof note>>) => before.map((n, i) => (i === index ? { ...n, ...change } : n));
+  it.each([
+    ['nothing changed', before, [], []],
+    // The edited note's own node and edges are built again; nobody else's are.
+    ['a tag added', edit(2, { content: '# C\n[[a]] #z\n' }), ['note:c.md', 'tag:z'], ['edge:c.md:links_to:a.md', 'edge:c.md:tagged_with:z']],
+    ['a link removed', edit(0, { content: '# A\n#x\n' }), ['note:a.md'], ['edge:a.md:tagged_with:x']],
+    // The link to the old title no longer resolves: its edge goes, the note that wrote it stays.
+    ['a linked note renamed', edit(2, { title: 'Sea' }), ['note:c.md'], ['edge:c.md:links_to:a.md']],
+    // A tag's node names the first note that has it.
+    ['the notes reordered', [before[1], before[0], before[2]], ['tag:x'], []],
+    ['the tag’s first note changed path', edit(0, { path: 'z/a.md' }), ['note:a.md', 'tag:x'], ['edge:a.md:links_to:b.md', 'edge:a.md:tagged_with:x']],
+  ])('%s: only the nodes and edges it touched are new objects', (_name, after, newNodes, newEdges) => {
+    const facts = new NoteFacts();
+    const earlier = buildNoteGraph(before, facts);
+    const later = buildNoteGraph(after, facts);
+    // The same graph as a build from nothing…
+    expect(later).toEqual(buildNoteGraph(after));
+    // …whose nodes and edges are the earlier build's objects, except those the edit made.
+    const fresh = <T extends { id: string }>(items: T[], earlierItems: T[]) => items.filter((item) => !earlierItems.includes(item)).map((item) => item.id);
+    expect(fresh(later.nodes, earlier.nodes)).toEqual(newNodes);
+    expect(fresh(later.edges, earlier.edges)).toEqual(newEdges);
+  });
+});
