@@ -1,4 +1,5 @@
 import type { GraphViewRequest, GraphViewResult, KnowledgeGraph } from '../graph';
+import { diffGraph, patchSize } from './graphPatch';
 import type { GraphQueryAnswer, GraphQueryRequest } from './graphQueryProtocol';
 
 /** The parts of a worker the client uses; a browser `Worker` has them all. */
@@ -14,7 +15,10 @@ export interface GraphQueryClientOptions {
   canStartWorkers?: () => boolean;
   /** Lets the page run (input, frames) between the parts of a large graph. */
   pause?: () => Promise<void>;
-  /** Nodes plus edges per part; a graph of at most this many goes as one "setGraph". */
+  /**
+   * Nodes plus edges per part; a graph of at most this many goes as one "setGraph", and a change
+   * of at most this many as one "patchGraph".
+   */
   partSize?: number;
 }
 
@@ -58,6 +62,14 @@ export class GraphQueryClient {
   private transfer: { graph: KnowledgeGraph; done: Promise<Counts> } | null = null;
   /** Counts transfers; one that is no longer the latest stops sending parts. */
   private transfers = 0;
+  /**
+   * The graph the worker will hold once it has handled every message posted so far, and its
+   * version; null while that is unknown (parts under way, a refused message, a new worker). A
+   * newer graph goes as the change from this one: after an edit of a 20,000-note vault that is
+   * a handful of nodes and edges instead of the whole graph.
+   */
+  private sent: { graph: KnowledgeGraph; version: number } | null = null;
+  private versions = 0;
 
   private readonly startWorker: () => GraphWorkerHandle;
   private readonly canStartWorkers: () => boolean;
@@ -126,21 +138,52 @@ export class GraphQueryClient {
   private async send(graph: KnowledgeGraph, transfer: number): Promise<Counts> {
     // Until this graph is stored the worker holds an older one, or, after a failure, any.
     this.held = null;
-    const { nodes, edges } = graph;
-    let answer: GraphQueryAnswer;
-    if (nodes.length + edges.length <= this.partSize) {
-      answer = await this.request({ id: this.nextId++, type: 'setGraph', graph });
-    } else {
-      for (let start = 0; start < nodes.length + edges.length; start += this.partSize) {
-        if (start > 0) await this.pause();
-        if (transfer !== this.transfers) throw new Error(SUPERSEDED);
-        const end = start + this.partSize;
-        const part = { nodes: nodes.slice(start, end), edges: edges.slice(Math.max(0, start - nodes.length), Math.max(0, end - nodes.length)) };
-        this.ensureWorker().postMessage({ id: this.nextId++, type: 'graphPart', first: start === 0, ...part });
+    const base = this.worker ? this.sent : null;
+    if (base) {
+      const patch = diffGraph(base.graph, graph);
+      if (patchSize(patch) <= this.partSize) {
+        try {
+          return counted(await this.post({ type: 'patchGraph', base: base.version, ...patch }, graph));
+        } catch (error) {
+          // The worker kept its graph; unless a newer one is on its way, this one goes whole.
+          if (transfer !== this.transfers) throw error;
+        }
       }
-      answer = await this.request({ id: this.nextId++, type: 'commitGraph' });
     }
-    return answer.type === 'graphSet' ? { nodes: answer.nodes, edges: answer.edges } : unexpected(answer);
+    return counted(await this.sendWhole(graph, transfer));
+  }
+
+  private async sendWhole(graph: KnowledgeGraph, transfer: number): Promise<GraphQueryAnswer> {
+    const { nodes, edges } = graph;
+    if (nodes.length + edges.length <= this.partSize) return this.post({ type: 'setGraph', graph }, graph);
+    this.sent = null;
+    for (let start = 0; start < nodes.length + edges.length; start += this.partSize) {
+      if (start > 0) await this.pause();
+      if (transfer !== this.transfers) throw new Error(SUPERSEDED);
+      const end = start + this.partSize;
+      const part = { nodes: nodes.slice(start, end), edges: edges.slice(Math.max(0, start - nodes.length), Math.max(0, end - nodes.length)) };
+      this.ensureWorker().postMessage({ id: this.nextId++, type: 'graphPart', first: start === 0, ...part });
+    }
+    return this.post({ type: 'commitGraph' }, graph);
+  }
+
+  /**
+   * Posts a message that stores `graph` as a new version; the worker handles messages in order,
+   * so later changes are told from this graph at once. A refusal makes the worker's graph unknown.
+   */
+  private async post(
+    message: { type: 'setGraph'; graph: KnowledgeGraph } | { type: 'commitGraph' } | ({ type: 'patchGraph'; base: number } & ReturnType<typeof diffGraph>),
+    graph: KnowledgeGraph,
+  ): Promise<GraphQueryAnswer> {
+    const version = ++this.versions;
+    const answer = this.request({ ...message, id: this.nextId++, version } as GraphQueryRequest);
+    this.sent = { graph, version };
+    try {
+      return await answer;
+    } catch (error) {
+      if (this.sent?.version === version) this.sent = null;
+      throw error;
+    }
   }
 
   /** Computes a view on the worker's graph. */
@@ -179,12 +222,17 @@ export class GraphQueryClient {
     const worker = this.worker;
     this.worker = null;
     this.held = null;
+    this.sent = null;
     try {
       worker?.terminate();
     } catch {
       // The worker is forgotten either way; a failing terminate changes nothing for the client.
     }
   }
+}
+
+function counted(answer: GraphQueryAnswer): Counts {
+  return answer.type === 'graphSet' ? { nodes: answer.nodes, edges: answer.edges } : unexpected(answer);
 }
 
 function unexpected(answer: GraphQueryAnswer): never {

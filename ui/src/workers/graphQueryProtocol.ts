@@ -1,15 +1,19 @@
 import { computeGraphView, emptyGraph, indexed, type GraphViewRequest, type GraphViewResult, type KnowledgeGraph } from '../graph';
+import { applyGraphPatch, type GraphPatch } from './graphPatch';
 
 /**
  * Messages the UI thread sends to the graph query worker. A large graph travels as parts
  * ("graphPart", no answer; the first one starts over) and becomes the stored graph with
  * "commitGraph", which answers like "setGraph": copying it into the worker in one message would
- * hold the page for the whole copy.
+ * hold the page for the whole copy. After an edit, "patchGraph" sends only what changed from
+ * the stored graph with version `base`; the worker refuses it when it holds another version.
+ * Every stored graph gets the `version` its message names (a new worker holds version 0).
  */
 export type GraphQueryRequest =
-  | { id: number; type: 'setGraph'; graph: KnowledgeGraph }
+  | { id: number; type: 'setGraph'; version?: number; graph: KnowledgeGraph }
   | { id: number; type: 'graphPart'; first: boolean; nodes: KnowledgeGraph['nodes']; edges: KnowledgeGraph['edges'] }
-  | { id: number; type: 'commitGraph' }
+  | { id: number; type: 'commitGraph'; version?: number }
+  | ({ id: number; type: 'patchGraph'; base: number; version: number } & GraphPatch)
   | { id: number; type: 'computeView'; request: GraphViewRequest };
 
 /** Answers of the graph query worker; "error" replaces the answer when handling throws. */
@@ -32,11 +36,13 @@ export interface GraphQueryScope {
 export function createGraphQueryHandler(): (message: unknown) => GraphQueryAnswer | null {
   // Indexed once when it is stored; every view asked of it shares the index.
   let graph = emptyGraph();
+  let version = 0;
   // The graph being received in parts; "broken" once a part was lost, until the next first part.
   let staged: { nodes: KnowledgeGraph['nodes'][number][]; edges: KnowledgeGraph['edges'][number][] } | 'broken' | null = null;
-  const stored = (id: number, next: KnowledgeGraph): GraphQueryAnswer => {
+  const stored = (id: number, next: KnowledgeGraph, nextVersion: unknown): GraphQueryAnswer => {
     const answer: GraphQueryAnswer = { id, type: 'graphSet', nodes: next.nodes.length, edges: next.edges.length };
     graph = indexed(next);
+    version = typeof nextVersion === 'number' ? nextVersion : 0;
     return answer;
   };
   return (message) => {
@@ -45,7 +51,8 @@ export function createGraphQueryHandler(): (message: unknown) => GraphQueryAnswe
     try {
       if (type === 'setGraph') {
         staged = null;
-        return stored(answerId, (message as { graph: KnowledgeGraph }).graph);
+        const { graph: next, version: nextVersion } = message as { graph: KnowledgeGraph; version?: unknown };
+        return stored(answerId, next, nextVersion);
       }
       if (type === 'graphPart') {
         const part = message as { first?: unknown; nodes: KnowledgeGraph['nodes']; edges: KnowledgeGraph['edges'] };
@@ -62,7 +69,12 @@ export function createGraphQueryHandler(): (message: unknown) => GraphQueryAnswe
         if (staged === null || staged === 'broken') throw new Error('no complete graph to commit');
         const next = staged;
         staged = null;
-        return stored(answerId, next);
+        return stored(answerId, next, (message as { version?: unknown }).version);
+      }
+      if (type === 'patchGraph') {
+        const patch = message as GraphPatch & { base: unknown; version: unknown };
+        if (patch.base !== version) throw new Error(`graph patch for version ${String(patch.base)}, the worker holds ${version}`);
+        return stored(answerId, applyGraphPatch(graph, patch), patch.version);
       }
       if (type === 'computeView') {
         return { id: answerId, type: 'view', result: computeGraphView(graph, (message as { request: GraphViewRequest }).request) };

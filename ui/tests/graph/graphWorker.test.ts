@@ -43,6 +43,7 @@ function recordingClient(options: Pick<GraphQueryClientOptions, 'pause' | 'partS
 function describeMessage(message: GraphQueryRequest): string {
   if (message.type === 'setGraph') return `set ${message.graph.nodes?.length}`;
   if (message.type === 'graphPart') return `part ${message.first ? 'first ' : ''}${message.nodes.length}+${message.edges.length}`;
+  if (message.type === 'patchGraph') return `patch ${message.nodes.middle.length}+${message.edges.middle.length}`;
   return message.type;
 }
 
@@ -135,7 +136,7 @@ describe('GraphQueryClient with the query service in process', () => {
     const second = client.setGraph({ nodes: [], edges: [] });
     expect(posted.map((m) => [m.id, m.type])).toEqual([
       [1, 'setGraph'],
-      [2, 'setGraph'],
+      [2, 'patchGraph'],
     ]);
     handle.onmessage?.({ data: { id: 2, type: 'graphSet', nodes: 0, edges: 0 } });
     handle.onmessage?.({ data: { id: 99, type: 'graphSet', nodes: 5, edges: 5 } });
@@ -174,7 +175,8 @@ describe('GraphQueryClient with the query service in process', () => {
       await client.setGraph(graph);
       await expect(client.computeView(GLOBAL)).resolves.toEqual(computeGraphView(graph, GLOBAL));
     }
-    expect(posted).toEqual(['set 4', 'computeView', 'computeView', 'set 1', 'computeView', 'set 4', 'computeView']);
+    // A graph after the first goes as its change from the one the worker holds.
+    expect(posted).toEqual(['set 4', 'computeView', 'computeView', 'patch 1+0', 'computeView', 'patch 4+3', 'computeView']);
     // A graph the worker refused is sent again; so is every graph after a new worker starts.
     const broken = { nodes: [{ id: 'x', build: () => 1 }], edges: [] } as unknown as KnowledgeGraph;
     await expect(client.setGraph(broken)).rejects.toThrow();
@@ -182,7 +184,7 @@ describe('GraphQueryClient with the query service in process', () => {
     client.dispose();
     await client.setGraph(notes);
     expect(workers).toHaveLength(2);
-    expect(posted.slice(7)).toEqual(['set 1', 'set 1', 'set 4']);
+    expect(posted.slice(7)).toEqual(['patch 1+0', 'set 1', 'set 1', 'set 4']);
   });
 
   it('fails waiting requests on dispose and starts a new worker afterwards', async () => {
