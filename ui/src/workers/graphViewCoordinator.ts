@@ -23,9 +23,12 @@ export const WORKER_NODE_THRESHOLD = 800;
 export const WORKER_FALLBACK_MESSAGE = 'Graph worker view failed; using main-thread fallback';
 
 /**
- * Decides which view is shown. Every recomputation runs on the UI thread; for large graphs it
- * also goes to the worker, and the worker's answer is applied only when it belongs to the latest
- * recomputation. An applied answer stays shown until the next applied answer or a fallback.
+ * Decides which view is shown. Small graphs are computed on the UI thread. Large ones go to the
+ * worker, and the worker's answer is applied only when it belongs to the latest recomputation;
+ * an applied answer stays shown until the next applied answer or a fallback. While one is shown
+ * the UI thread computes nothing: at 20,000 notes a view costs it more than a frame, and its
+ * result would not be shown anyway. Only the first view of a large graph, before any answer,
+ * and the fallback after a worker failure are computed on the UI thread.
  */
 export class GraphViewCoordinator {
   private sequence = 0;
@@ -45,18 +48,19 @@ export class GraphViewCoordinator {
   /** Recomputes after a change of the merged graph or the request; returns the view shown now. */
   recompute(graph: IndexedGraph, request: GraphViewRequest): GraphViewResult {
     const sequence = ++this.sequence;
-    const mainThread = computeGraphView(graph, request);
-    this.mainThread = mainThread;
+    this.mainThread = null;
     const client = graph.nodes.length >= (this.options.workerThreshold ?? WORKER_NODE_THRESHOLD) ? this.client() : null;
     if (client?.available) void this.askWorker(client, sequence, graph, request);
     else this.applied = null;
-    return this.view ?? mainThread;
+    if (this.applied) return this.applied;
+    this.mainThread = computeGraphView(graph, request);
+    return this.mainThread;
   }
 
   private async askWorker(
     client: GraphViewWorker,
     sequence: number,
-    graph: KnowledgeGraph,
+    graph: IndexedGraph,
     request: GraphViewRequest,
   ): Promise<void> {
     const isLatest = () => sequence === this.sequence;
@@ -69,7 +73,8 @@ export class GraphViewCoordinator {
       if (!isLatest()) return;
       this.options.log(WORKER_FALLBACK_MESSAGE, error);
       this.applied = null;
-      if (this.mainThread) this.options.onView?.(this.mainThread);
+      this.mainThread ??= computeGraphView(graph, request);
+      this.options.onView?.(this.mainThread);
       return;
     }
     if (!isLatest()) return;

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { computeGraphView, type GraphViewRequest, type GraphViewResult, type IndexedGraph } from '../../src/graph';
+import { computeGraphView, IndexedGraph, type GraphViewRequest, type GraphViewResult } from '../../src/graph';
 import { GraphQueryClient } from '../../src/workers/graphQueryClient';
 import { GraphViewCoordinator, type GraphViewWorker } from '../../src/workers/graphViewCoordinator';
 import { GLOBAL, graph } from './fixtures';
@@ -94,6 +94,30 @@ describe('GraphViewCoordinator', () => {
     worker.views[0].answer.resolve(applied);
     await settle();
     expect(coordinator.recompute(large, request('two'))).toBe(applied);
+  });
+
+  it('computes nothing on the UI thread for a large graph while a worker answer is shown, and the fallback only when needed', async () => {
+    const { coordinator, worker, shown } = setup();
+    coordinator.recompute(large, request('one'));
+    worker.setGraphs[0].resolve({});
+    await settle();
+    const applied = workerView('one');
+    worker.views[0].answer.resolve(applied);
+    await settle();
+    // A graph whose index counts its readers: every view computation reads it.
+    let reads = 0;
+    const edited = new (class extends IndexedGraph {
+      override get index() {
+        reads += 1;
+        return super.index;
+      }
+    })(large.nodes, large.edges);
+    expect(coordinator.recompute(edited, request('two'))).toBe(applied);
+    expect(reads).toBe(0);
+    worker.setGraphs[1].reject(new Error('lost'));
+    await settle();
+    expect(reads).toBeGreaterThan(0);
+    expect(shown.at(-1)).toEqual(computeGraphView(large, request('two')));
   });
 
   it.each([
