@@ -19,7 +19,7 @@ export { extractOutline, headingSlug, createPreviewHeadingIds, type OutlineEntry
 export { charSum, titleKey, keySlug, rootPath, normaliseRelativePath } from './keys';
 export { IndexedGraph, indexed, nodeDegrees } from './graphIndex';
 export { emptyGraph, mergeGraphs, nodeOrigin, noteBucket, extensionBucket } from './graphModel';
-export { buildNoteGraph, NoteFacts, noteNodeId, sameNoteGraph } from './noteGraph';
+export { buildNoteGraph, NoteFacts, noteGraphSteps, noteNodeId, sameNoteGraph } from './noteGraph';
 export { filterGraph, type GraphFilter } from './filter';
 export { localNeighbourhood } from './neighbourhood';
 export { capDrawGraph, DRAW_NODE_LIMIT, DRAW_NEIGHBOUR_LIMIT, type DrawCap } from './drawCap';

@@ -9,6 +9,7 @@ import {
   emptyGraph,
   GraphArtifactSaver,
   mergeGraphs,
+  noteGraphSteps,
   noteNodeId,
   sameNoteGraph,
   withDegrees,
@@ -40,6 +41,12 @@ export const NOTES_GRAPH_QUIET_MS = 150;
  * click for seconds.
  */
 export const NOTE_FACTS_SLICE_MS = 12;
+
+/**
+ * The note graph is then rebuilt for at most this long at a time: at 20,000 notes the whole
+ * rebuild held the page for several frames after every edit that changed a link or a tag.
+ */
+export const NOTE_GRAPH_SLICE_MS = 8;
 
 export type GraphEngineName = 'canvas2d' | 'force3d';
 
@@ -325,7 +332,27 @@ export class GraphSlice<L extends SavedLayoutLike = SavedLayoutLike> {
     // send to the worker or write to the artifact.
     const built = this.noteGraph;
     if (built && sameNoteGraph(built.notes, notes, this.noteFacts)) this.noteGraph = { notes, graph: built.graph };
-    else this.rebuildMerged();
+    else this.buildThenMerge(notes, noteGraphSteps(notes, this.noteFacts));
+  }
+
+  /**
+   * Goes on with a note graph build for a slice of time, then merges it once it is done. A change
+   * of the notes meanwhile cancels the next slice (the build is dropped and started over).
+   */
+  private buildThenMerge(notes: readonly Note[], steps: Generator<void, IndexedGraph, void>): void {
+    this.notesTimer = null;
+    const { clock } = this.deps;
+    const until = clock.now() + NOTE_GRAPH_SLICE_MS;
+    for (;;) {
+      const step = steps.next();
+      if (step.done) {
+        this.noteGraph = { notes, graph: step.value };
+        this.rebuildMerged();
+        return;
+      }
+      if (clock.now() >= until) break;
+    }
+    this.notesTimer = clock.setTimer(() => this.buildThenMerge(notes, steps), 0);
   }
 
   private cancelNotesTimer(): void {

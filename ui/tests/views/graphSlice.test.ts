@@ -241,6 +241,59 @@ describe('graph slice wiring', () => {
     expect(h.store.getState().graphCounts?.total).toBe(303);
   });
 
+  it('rebuilds the graph after an edit in slices that leave the thread between them; a key typed meanwhile starts it over', async () => {
+    const files: Record<string, string> = {};
+    for (let i = 0; i < 1500; i += 1) files[`N${i}.md`] = `# N${i}\n[[N${(i + 1) % 1500}]] #t${i % 3}\n`;
+    const core = new FakeCore(files);
+    core.appState = { vaultPath: '/v', theme: null };
+    const { h, slice } = sliceOver(harness({ desktop: true, core }));
+    await h.store.start();
+    await h.clock.advance(NOTES_GRAPH_QUIET_MS + 800);
+    // Each look at the clock finds three milliseconds gone, as rebuilding a large vault's graph would.
+    const now = h.clock.now.bind(h.clock);
+    let spent = 0;
+    h.clock.now = () => now() + (spent += 3);
+    // Counts the slices an edit takes, and can type a key before the last one.
+    const setTimer = h.clock.setTimer.bind(h.clock);
+    let slices = 0;
+    let typeBefore = -1;
+    let meanwhile: IndexedGraph | null = null;
+    h.clock.setTimer = (callback, ms) => {
+      const handle = setTimer(callback, ms);
+      if (ms === 0 && ++slices === typeBefore) {
+        setTimer(() => {
+          meanwhile = slice.getState().merged;
+          h.store.replaceActiveContent('# N0\n[[N1]] #t0 #fresh\n');
+        }, 0);
+      }
+      return handle;
+    };
+    // Prose typed: the notes' facts are read in slices, and the graph stays.
+    h.store.replaceActiveContent('# N0\n[[N1]] #t0 prose\n');
+    await h.clock.advance(NOTES_GRAPH_QUIET_MS + 800);
+    const readingSlices = slices;
+    slices = 0;
+    h.store.replaceActiveContent('# N0\n[[N1]] #t0 #half\n');
+    await h.clock.advance(NOTES_GRAPH_QUIET_MS + 800);
+    const half = slice.getState().merged;
+    expect(half.nodes.map((n) => n.id)).toContain('tag:half');
+    // A tag typed: the rebuild after the reading takes slices of its own.
+    expect(slices - readingSlices).toBeGreaterThan(1);
+    typeBefore = slices - 1;
+    slices = 0;
+    h.store.replaceActiveContent('# N0\n[[N1]] #t0 #other\n');
+    await h.clock.advance(NOTES_GRAPH_QUIET_MS + 800);
+    // The key came during the rebuild for "#other", which was dropped: the graph went from "#half" to "#fresh".
+    expect(meanwhile).toBe(half);
+    const ids = slice.getState().merged.nodes.map((n) => n.id);
+    expect(ids).toContain('tag:fresh');
+    expect(ids.filter((id) => id === 'tag:half' || id === 'tag:other')).toEqual([]);
+    expect(ids.filter((id) => id.startsWith('note:'))).toHaveLength(1500);
+    // Every other note's node is the one the earlier build made.
+    const reused = slice.getState().merged.nodes.filter((n) => half.nodes.includes(n));
+    expect(reused).toHaveLength(half.nodes.length - 2);
+  });
+
   it('falls back to the single-file index when a chunk cannot be written', async () => {
     const core = new FakeCore({ 'A.md': '# A\n' });
     core.fail.set('save_graph_chunk', 'disk full');
