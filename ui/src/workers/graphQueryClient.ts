@@ -1,6 +1,7 @@
 import type { GraphViewRequest, GraphViewResult, KnowledgeGraph } from '../graph';
 import { diffGraph, patchSize } from './graphPatch';
 import type { GraphQueryAnswer, GraphQueryRequest } from './graphQueryProtocol';
+import { decodeView } from './viewByPosition';
 
 /** The parts of a worker the client uses; a browser `Worker` has them all. */
 export interface GraphWorkerHandle {
@@ -31,6 +32,12 @@ type Counts = { nodes: number; edges: number };
 export const GRAPH_PART_SIZE = 4000;
 
 const SUPERSEDED = 'graph transfer superseded by a newer graph';
+
+/**
+ * Graphs kept to read views told by position. A view is asked of the graph just stored; only
+ * graphs posted after it, before the view is computed, push it out, and a few edits never do.
+ */
+const RECENT_GRAPHS = 4;
 
 interface PendingRequest {
   resolve: (answer: GraphQueryAnswer) => void;
@@ -70,6 +77,8 @@ export class GraphQueryClient {
    */
   private sent: { graph: KnowledgeGraph; version: number } | null = null;
   private versions = 0;
+  /** The last few graphs posted, by version: a view told by position is read against its graph. */
+  private readonly recent = new Map<number, KnowledgeGraph>();
 
   private readonly startWorker: () => GraphWorkerHandle;
   private readonly canStartWorkers: () => boolean;
@@ -178,6 +187,8 @@ export class GraphQueryClient {
     const version = ++this.versions;
     const answer = this.request({ ...message, id: this.nextId++, version } as GraphQueryRequest);
     this.sent = { graph, version };
+    this.recent.set(version, graph);
+    if (this.recent.size > RECENT_GRAPHS) this.recent.delete(this.recent.keys().next().value!);
     try {
       return await answer;
     } catch (error) {
@@ -189,7 +200,11 @@ export class GraphQueryClient {
   /** Computes a view on the worker's graph. */
   async computeView(request: GraphViewRequest): Promise<GraphViewResult> {
     const answer = await this.request({ id: this.nextId++, type: 'computeView', request });
-    return answer.type === 'view' ? answer.result : unexpected(answer);
+    if (answer.type === 'view') return answer.result;
+    if (answer.type !== 'viewByPosition') return unexpected(answer);
+    const graph = this.recent.get(answer.version);
+    if (!graph) throw new Error(`graph view of version ${answer.version}, which the page no longer knows`);
+    return decodeView(answer.view, graph);
   }
 
   /** Fails every waiting request and stops the worker; a later request starts a new one. */
@@ -223,6 +238,7 @@ export class GraphQueryClient {
     this.worker = null;
     this.held = null;
     this.sent = null;
+    this.recent.clear();
     try {
       worker?.terminate();
     } catch {

@@ -1,5 +1,6 @@
 import { computeGraphView, emptyGraph, indexed, type GraphViewRequest, type GraphViewResult, type KnowledgeGraph } from '../graph';
 import { applyGraphPatch, type GraphPatch } from './graphPatch';
+import { encodeView, graphPositions, type GraphPositions, type ViewByPosition } from './viewByPosition';
 
 /**
  * Messages the UI thread sends to the graph query worker. A large graph travels as parts
@@ -16,10 +17,15 @@ export type GraphQueryRequest =
   | ({ id: number; type: 'patchGraph'; base: number; version: number } & GraphPatch)
   | { id: number; type: 'computeView'; request: GraphViewRequest };
 
-/** Answers of the graph query worker; "error" replaces the answer when handling throws. */
+/**
+ * Answers of the graph query worker; "error" replaces the answer when handling throws. A view of
+ * a graph stored with a version goes by position in that version ("viewByPosition"), unless some
+ * object of it is not the graph's own.
+ */
 export type GraphQueryAnswer =
   | { id: number; type: 'graphSet'; nodes: number; edges: number }
   | { id: number; type: 'view'; result: GraphViewResult }
+  | { id: number; type: 'viewByPosition'; version: number; view: ViewByPosition }
   | { id: number; type: 'error'; message: string };
 
 /** The side of a worker the query service talks to (a dedicated worker's global scope). */
@@ -37,12 +43,15 @@ export function createGraphQueryHandler(): (message: unknown) => GraphQueryAnswe
   // Indexed once when it is stored; every view asked of it shares the index.
   let graph = emptyGraph();
   let version = 0;
+  // Where the stored graph's objects stand, found when its first view is told by position.
+  let positions: GraphPositions | null = null;
   // The graph being received in parts; "broken" once a part was lost, until the next first part.
   let staged: { nodes: KnowledgeGraph['nodes'][number][]; edges: KnowledgeGraph['edges'][number][] } | 'broken' | null = null;
   const stored = (id: number, next: KnowledgeGraph, nextVersion: unknown): GraphQueryAnswer => {
     const answer: GraphQueryAnswer = { id, type: 'graphSet', nodes: next.nodes.length, edges: next.edges.length };
     graph = indexed(next);
     version = typeof nextVersion === 'number' ? nextVersion : 0;
+    positions = null;
     return answer;
   };
   return (message) => {
@@ -77,7 +86,11 @@ export function createGraphQueryHandler(): (message: unknown) => GraphQueryAnswe
         return stored(answerId, applyGraphPatch(graph, patch), patch.version);
       }
       if (type === 'computeView') {
-        return { id: answerId, type: 'view', result: computeGraphView(graph, (message as { request: GraphViewRequest }).request) };
+        const result = computeGraphView(graph, (message as { request: GraphViewRequest }).request);
+        if (version === 0) return { id: answerId, type: 'view', result };
+        positions ??= graphPositions(graph);
+        const view = encodeView(result, positions);
+        return view ? { id: answerId, type: 'viewByPosition', version, view } : { id: answerId, type: 'view', result };
       }
       return null;
     } catch (error) {

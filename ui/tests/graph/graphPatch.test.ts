@@ -135,7 +135,7 @@ describe('the worker applying a change', () => {
     handle({ id: 1, type: 'setGraph', version: 3, graph: base });
     const patch = { nodes: { head: 0, tail: 0, middle: [] }, edges: { head: 0, tail: 0, middle: [] } };
     expect(handle({ id: 2, type: 'patchGraph', base: 2, version: 4, ...patch })).toMatchObject({ id: 2, type: 'error' });
-    expect(handle({ id: 3, type: 'computeView', request: GLOBAL })).toMatchObject({ result: { drawStats: { nodes: 4 } } });
+    expect(handle({ id: 3, type: 'computeView', request: GLOBAL })).toMatchObject({ type: 'viewByPosition', version: 3, view: { drawStats: { nodes: 4 } } });
     expect(handle({ id: 4, type: 'patchGraph', base: 3, version: 4, ...patch })).toEqual({ id: 4, type: 'graphSet', nodes: 0, edges: 0 });
   });
 
@@ -155,5 +155,41 @@ describe('the worker applying a change', () => {
     [[1, 1, 1], [1, 1]],
   ])('rebuilds %j → %j from the change', (before, after) => {
     expect(applyListPatch(before, diffList(before, after))).toEqual(after);
+  });
+});
+
+describe('a view told by position in the graph both sides hold', () => {
+  const withPath = { ...GLOBAL, pathSourceId: 'note:a', pathTargetId: 'note:c' };
+  it.each([
+    ['the whole graph', GLOBAL],
+    ['a path and a hidden community', { ...withPath, hiddenCommunities: ['x'] }],
+    ['a local view', { ...GLOBAL, graphMode: 'local' as const, activeNodeId: 'note:b' }],
+    ['a search that finds nothing', { ...GLOBAL, graphQuery: 'zzz' }],
+  ])('%s: the page reads the same view, made of its own objects', async (_name, request) => {
+    const { client, posted } = recordingClient();
+    await client.setGraph(base);
+    const view = await client.computeView(request);
+    expect(view).toEqual(computeGraphView(indexed(base), request));
+    for (const item of [...view.draw.nodes, ...view.filtered.nodes, ...view.hubs, ...(view.path?.nodes ?? [])]) expect(base.nodes).toContain(item);
+    for (const item of [...view.draw.edges, ...(view.path?.edges ?? [])]) expect(base.edges).toContain(item);
+    expect(posted).toEqual(['set 4+3', 'computeView']);
+  });
+
+  it('is told as objects when a graph was stored without a version', () => {
+    const handle = createGraphQueryHandler();
+    handle({ id: 1, type: 'setGraph', graph: base });
+    expect(handle({ id: 2, type: 'computeView', request: GLOBAL })).toMatchObject({ type: 'view', result: { drawStats: { nodes: 4 } } });
+  });
+
+  it('fails when the page no longer knows the graph it was told against; a newer view never does', async () => {
+    const { client } = recordingClient();
+    await client.setGraph(base);
+    // The view is asked of the first graph; several newer graphs are posted before it comes back.
+    const stale = client.computeView(GLOBAL);
+    const later = changes.slice(0, 5).map(([, graph]) => graph);
+    const stored = later.map((graph) => client.setGraph(graph));
+    await expect(stale).rejects.toThrow('no longer knows');
+    await Promise.all(stored);
+    await expectWorkerHolds(client, later[4]);
   });
 });
