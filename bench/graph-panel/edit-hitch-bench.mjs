@@ -16,6 +16,7 @@
 //   $VELLORAN_UI_DIST (else build/ui-dist): the built UI.
 import { launchChromium, openUiWithNotes, serveFolder } from '../../e2e/lib/browser.mjs';
 import { installKeyTimer } from '../editor/keyLatency.mjs';
+import { rendererMainThreadEvents } from '../lib/frameProcessorTime.mjs';
 import { makeNotes } from '../keyboard/benchVault.mjs';
 import { parseOptions } from '../lib/options.mjs';
 import { quantile } from '../lib/statistics.mjs';
@@ -53,15 +54,7 @@ function edits(linkTitle) {
  * the busiest renderer main thread (the page's).
  */
 function mainThreadTasks(events) {
-  const mainThreads = new Set();
-  for (const e of events) if (e.ph === 'M' && e.name === 'thread_name' && e.args?.name === 'CrRendererMain') mainThreads.add(`${e.pid}:${e.tid}`);
-  const byThread = new Map();
-  for (const e of events) {
-    const thread = `${e.pid}:${e.tid}`;
-    if (e.ph !== 'X' || e.name !== 'RunTask' || !mainThreads.has(thread)) continue;
-    if (!byThread.has(thread)) byThread.set(thread, []);
-    byThread.get(thread).push(e);
-  }
+  const byThread = rendererMainThreadEvents(events, ['RunTask']);
   let busiest = [];
   let most = -1;
   for (const tasks of byThread.values()) {

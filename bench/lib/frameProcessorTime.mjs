@@ -23,21 +23,27 @@ export async function withFrameProcessorTimes(browser, page, run) {
  * ran its animation-frame callbacks and every other task up to the next such one.
  */
 function frameTimes(events) {
-  const mainThreads = new Set();
-  for (const e of events) if (e.ph === 'M' && e.name === 'thread_name' && e.args?.name === 'CrRendererMain') mainThreads.add(`${e.pid}:${e.tid}`);
-  const byThread = new Map();
-  for (const e of events) {
-    const thread = `${e.pid}:${e.tid}`;
-    if (e.ph !== 'X' || !mainThreads.has(thread) || (e.name !== 'RunTask' && e.name !== 'FireAnimationFrame')) continue;
-    if (!byThread.has(thread)) byThread.set(thread, []);
-    byThread.get(thread).push(e);
-  }
+  const byThread = rendererMainThreadEvents(events, ['RunTask', 'FireAnimationFrame']);
   let busiest = [];
   for (const thread of byThread.values()) {
     const frames = perFrame(thread);
     if (frames.length > busiest.length) busiest = frames;
   }
   return busiest;
+}
+
+/** The complete events of the given names on each renderer main thread of a trace, by thread. */
+export function rendererMainThreadEvents(events, names) {
+  const mainThreads = new Set();
+  for (const e of events) if (e.ph === 'M' && e.name === 'thread_name' && e.args?.name === 'CrRendererMain') mainThreads.add(`${e.pid}:${e.tid}`);
+  const byThread = new Map();
+  for (const e of events) {
+    const thread = `${e.pid}:${e.tid}`;
+    if (e.ph !== 'X' || !mainThreads.has(thread) || !names.includes(e.name)) continue;
+    if (!byThread.has(thread)) byThread.set(thread, []);
+    byThread.get(thread).push(e);
+  }
+  return byThread;
 }
 
 /** Sums the outermost tasks of one thread's events into frames, each starting at a task that ran animation-frame callbacks. */

@@ -1,10 +1,10 @@
 import { describe, expect, it } from 'vitest';
 import { computeGraphView, indexed, type KnowledgeGraph } from '../../src/graph';
-import { GraphQueryClient } from '../../src/workers/graphQueryClient';
+import type { GraphQueryClient } from '../../src/workers/graphQueryClient';
 import { applyListPatch, diffList } from '../../src/workers/graphPatch';
 import { createGraphQueryHandler, type GraphQueryRequest } from '../../src/workers/graphQueryProtocol';
 import { edge, GLOBAL, node } from './fixtures';
-import { InProcessWorker } from './workerTransports';
+import { recordingClient as recordingWith } from './workerTransports';
 
 // One set of node and edge objects: the graphs below share them the way a rebuild after an edit
 // keeps the objects of whatever the edit left alone.
@@ -30,25 +30,9 @@ const changes: [string, KnowledgeGraph, string][] = [
   ['everything removed', { nodes: [], edges: [] }, 'patch 0+0'],
 ];
 
-/** A client over in-process workers that records each message posted to them. */
+/** A client over in-process workers that records each message posted to them; parts go without pauses. */
 function recordingClient(partSize?: number) {
-  const posted: string[] = [];
-  const workers: InProcessWorker[] = [];
-  const client = new GraphQueryClient({
-    startWorker: () => {
-      const worker = new InProcessWorker();
-      const post = worker.postMessage.bind(worker);
-      worker.postMessage = (message: GraphQueryRequest) => {
-        posted.push(describeMessage(message));
-        post(message);
-      };
-      return workers[workers.push(worker) - 1];
-    },
-    canStartWorkers: () => true,
-    partSize,
-    pause: async () => {},
-  });
-  return { client, posted, workers };
+  return recordingWith(describeMessage, { partSize, pause: async () => {} });
 }
 
 function describeMessage(message: GraphQueryRequest): string {

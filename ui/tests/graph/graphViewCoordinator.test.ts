@@ -85,18 +85,7 @@ describe('GraphViewCoordinator', () => {
     expect(shown.map((v) => Object.keys(v.overflowByNodeId))).toEqual([['two']]);
   });
 
-  it('keeps an applied answer shown until the next one replaces it', async () => {
-    const { coordinator, worker } = setup();
-    coordinator.recompute(large, request('one'));
-    worker.setGraphs[0].resolve({});
-    await settle();
-    const applied = workerView('one');
-    worker.views[0].answer.resolve(applied);
-    await settle();
-    expect(coordinator.recompute(large, request('two'))).toBe(applied);
-  });
-
-  it('computes nothing on the UI thread for a large graph while a worker answer is shown, and the fallback only when needed', async () => {
+  it('keeps an applied answer shown until the next one replaces it, computing nothing on the UI thread meanwhile unless the worker fails', async () => {
     const { coordinator, worker, shown } = setup();
     coordinator.recompute(large, request('one'));
     worker.setGraphs[0].resolve({});

@@ -3,7 +3,7 @@ import { buildNoteGraph, computeGraphView, type KnowledgeGraph } from '../../src
 import { GraphQueryClient, type GraphQueryClientOptions, type GraphWorkerHandle } from '../../src/workers/graphQueryClient';
 import { createGraphQueryHandler, type GraphQueryRequest } from '../../src/workers/graphQueryProtocol';
 import { GLOBAL, note } from './fixtures';
-import { bundleWorkerEntry, InProcessWorker, threadWorker } from './workerTransports';
+import { bundleWorkerEntry, InProcessWorker, recordingClient as recordingWith, threadWorker } from './workerTransports';
 
 const notes = buildNoteGraph([note('a.md', '[[b]] #x'), note('b.md', '[[c]]'), note('c.md')]);
 
@@ -22,22 +22,7 @@ function inProcessClient() {
 
 /** A client over in-process workers that records each message posted to them. */
 function recordingClient(options: Pick<GraphQueryClientOptions, 'pause' | 'partSize'> = {}) {
-  const posted: string[] = [];
-  const workers: InProcessWorker[] = [];
-  const client = new GraphQueryClient({
-    startWorker: () => {
-      const worker = new InProcessWorker();
-      const post = worker.postMessage.bind(worker);
-      worker.postMessage = (message: GraphQueryRequest) => {
-        posted.push(describeMessage(message));
-        post(message);
-      };
-      return workers[workers.push(worker) - 1];
-    },
-    canStartWorkers: () => true,
-    ...options,
-  });
-  return { client, posted, workers };
+  return recordingWith(describeMessage, options);
 }
 
 function describeMessage(message: GraphQueryRequest): string {

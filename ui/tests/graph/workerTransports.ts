@@ -5,7 +5,8 @@ import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { Worker } from 'node:worker_threads';
 import { serveGraphQueries, type GraphQueryAnswer, type GraphQueryScope } from '../../src/workers/graphQueryProtocol';
-import type { GraphWorkerHandle } from '../../src/workers/graphQueryClient';
+import { GraphQueryClient, type GraphQueryClientOptions, type GraphWorkerHandle } from '../../src/workers/graphQueryClient';
+import type { GraphQueryRequest } from '../../src/workers/graphQueryProtocol';
 
 /**
  * A worker in the same thread that runs the real query service. Messages are copied with the
@@ -88,4 +89,27 @@ export function threadWorker(file: string): GraphWorkerHandle & { thread: Worker
   thread.on('message', (data: GraphQueryAnswer) => handle.onmessage?.({ data }));
   thread.on('error', (error) => handle.onerror?.({ message: error.message }));
   return handle;
+}
+
+/** A client over in-process workers that records each message posted to them, as `describe` tells it. */
+export function recordingClient(
+  describe: (message: GraphQueryRequest) => string,
+  options: Pick<GraphQueryClientOptions, 'pause' | 'partSize'> = {},
+) {
+  const posted: string[] = [];
+  const workers: InProcessWorker[] = [];
+  const client = new GraphQueryClient({
+    startWorker: () => {
+      const worker = new InProcessWorker();
+      const post = worker.postMessage.bind(worker);
+      worker.postMessage = (message: GraphQueryRequest) => {
+        posted.push(describe(message));
+        post(message);
+      };
+      return workers[workers.push(worker) - 1];
+    },
+    canStartWorkers: () => true,
+    ...options,
+  });
+  return { client, posted, workers };
 }

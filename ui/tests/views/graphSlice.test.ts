@@ -59,6 +59,24 @@ function artifactCore(core: FakeCore) {
 }
 
 const DEMO_ACTIVE = 'note:home';
+/** A desktop vault of `count` notes in a ring of links, each with one of three tags, opened. */
+async function ringVault(count: number): Promise<Setup> {
+  const files: Record<string, string> = {};
+  for (let i = 0; i < count; i += 1) files[`N${i}.md`] = `# N${i}\n[[N${(i + 1) % count}]] #t${i % 3}\n`;
+  const core = new FakeCore(files);
+  core.appState = { vaultPath: '/v', theme: null };
+  const setup = sliceOver(harness({ desktop: true, core }));
+  await setup.h.store.start();
+  return setup;
+}
+
+/** Makes every look at the clock find `ms` more gone, as long work would. */
+function slowClock(h: Harness, ms: number): void {
+  const now = h.clock.now.bind(h.clock);
+  let spent = 0;
+  h.clock.now = () => now() + (spent += ms);
+}
+
 const drawnIds = (slice: GraphSlice) => slice.getState().drawn.nodes.map((n) => n.id);
 
 describe('graph panel selection rules', () => {
@@ -220,16 +238,9 @@ describe('graph slice wiring', () => {
   });
 
   it("reads a vault's notes in slices that leave the thread between them, and the graph then holds every note", async () => {
-    const files: Record<string, string> = {};
-    for (let i = 0; i < 300; i += 1) files[`N${i}.md`] = `# N${i}\n[[N${(i + 1) % 300}]] #t${i % 3}\n`;
-    const core = new FakeCore(files);
-    core.appState = { vaultPath: '/v', theme: null };
-    const { h, slice } = sliceOver(harness({ desktop: true, core }));
-    await h.store.start();
+    const { h, slice } = await ringVault(300);
     // Each look at the clock finds a millisecond gone, as reading a large vault would.
-    const now = h.clock.now.bind(h.clock);
-    let spent = 0;
-    h.clock.now = () => now() + spent++;
+    slowClock(h, 1);
     const setTimer = vi.spyOn(h.clock, 'setTimer');
     await h.clock.advance(NOTES_GRAPH_QUIET_MS + 800);
     // Every slice after the first waits for a timer of its own.
@@ -242,17 +253,10 @@ describe('graph slice wiring', () => {
   });
 
   it('rebuilds the graph after an edit in slices that leave the thread between them; a key typed meanwhile starts it over', async () => {
-    const files: Record<string, string> = {};
-    for (let i = 0; i < 1500; i += 1) files[`N${i}.md`] = `# N${i}\n[[N${(i + 1) % 1500}]] #t${i % 3}\n`;
-    const core = new FakeCore(files);
-    core.appState = { vaultPath: '/v', theme: null };
-    const { h, slice } = sliceOver(harness({ desktop: true, core }));
-    await h.store.start();
+    const { h, slice } = await ringVault(1500);
     await h.clock.advance(NOTES_GRAPH_QUIET_MS + 800);
     // Each look at the clock finds three milliseconds gone, as rebuilding a large vault's graph would.
-    const now = h.clock.now.bind(h.clock);
-    let spent = 0;
-    h.clock.now = () => now() + (spent += 3);
+    slowClock(h, 3);
     // Counts the slices an edit takes, and can type a key before the last one.
     const setTimer = h.clock.setTimer.bind(h.clock);
     let slices = 0;
