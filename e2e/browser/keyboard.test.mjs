@@ -90,13 +90,15 @@ test('the quick switcher opens with Ctrl+O and Ctrl+P, finds by title and path, 
 /** NOTES and 45 notes titled "Sprint 01" to "Sprint 45". */
 const SPRINTS = [...NOTES, ...Array.from({ length: 45 }, (_, i) => note(`Sprint ${String(i + 1).padStart(2, '0')}.md`))];
 
-test('the quick switcher draws a screenful of rows, more as it scrolls, and the highlighted row always; the window behind is blurred while it shows', async () => {
+test('the quick switcher draws a screenful of rows, more as it scrolls, and the highlighted row always; the window behind is dimmed, not blurred, while it shows', async () => {
   const { page, errors, close } = await openUiWithNotes(ui, { notes: SPRINTS, active: 'Guide.md', mode: 'edit' });
   const blur = () => page.$eval('.workspace', (element) => getComputedStyle(element).filter);
   assert.equal(await blur(), 'none');
   await page.keyboard.press('Control+o');
   await page.waitForSelector('.switcherModal input:focus');
-  assert.equal(await blur(), 'blur(6px)');
+  assert.equal(await blur(), 'none');
+  const backdrop = await page.$eval('.switcherModal', (card) => getComputedStyle(card.parentElement).backgroundColor);
+  assert.notEqual(backdrop, 'rgba(0, 0, 0, 0)');
   await page.keyboard.type('sprint');
   await page.waitForFunction(() => document.querySelector('.switcherItem.active .switcherTitle')?.textContent === 'Sprint 01');
   const drawn = () => page.$$eval('.switcherItem', (rows) => rows.length);
@@ -119,6 +121,13 @@ test('the quick switcher draws a screenful of rows, more as it scrolls, and the 
   assert.equal(await page.textContent('.switcherItem.active .switcherTitle'), 'Sprint 01');
   await page.keyboard.press('Escape');
   await page.waitForSelector('.switcherModal', { state: 'detached' });
+  assert.equal(await blur(), 'none');
+  // The other dialogs still blur the window behind them.
+  await page.keyboard.press('Control+k');
+  await page.waitForSelector('.paletteModal');
+  assert.equal(await blur(), 'blur(6px)');
+  await page.keyboard.press('Escape');
+  await page.waitForSelector('.paletteModal', { state: 'detached' });
   assert.equal(await blur(), 'none');
   assert.deepEqual(errors, []);
   await close();
