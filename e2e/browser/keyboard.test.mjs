@@ -133,6 +133,37 @@ test('the quick switcher draws a screenful of rows, more as it scrolls, and the 
   await close();
 });
 
+test('a switcher row too narrow for its title and path cuts the path first and never hides the title', async () => {
+  const deepFolder = `${Array.from({ length: 12 }, (_, i) => `folder level ${i + 1}`).join('/')}`;
+  const longTitle = 'A title long enough to need most of the row on its own, and then some more words';
+  const notes = [...NOTES, note(`${deepFolder}/Deep.md`), note(`work/${longTitle}.md`)];
+  const { page, close } = await openUiWithNotes(ui, { notes, active: 'Guide.md', mode: 'edit' });
+  /** The first row's title and path: the width each shows, and whether its text is cut. */
+  const firstRow = () =>
+    page.$eval('.switcherItem', (row) =>
+      ['.switcherTitle', '.switcherPath'].map((selector) => {
+        const part = row.querySelector(selector);
+        return { shown: part.clientWidth, cut: part.scrollWidth > part.clientWidth };
+      }),
+    );
+  await page.keyboard.press('Control+o');
+  await page.waitForSelector('.switcherModal input:focus');
+  await page.keyboard.type('deep');
+  await page.waitForFunction(() => document.querySelector('.switcherItem .switcherTitle')?.textContent === 'Deep');
+  const [deepTitle, deepPath] = await firstRow();
+  assert.equal(deepTitle.cut, false);
+  assert.ok(deepTitle.shown > 0);
+  assert.equal(deepPath.cut, true);
+  assert.ok(deepPath.shown > 0);
+
+  await page.fill('.switcherModal input', 'a title long enough');
+  await page.waitForFunction((title) => document.querySelector('.switcherItem .switcherTitle')?.textContent === title, longTitle);
+  const [title, path] = await firstRow();
+  assert.ok(title.shown > path.shown, `title ${title.shown} px, path ${path.shown} px`);
+  assert.ok(path.shown > 0);
+  await close();
+});
+
 test('the quick switcher creates a note with Shift+Enter or its last row', async () => {
   const { page, close } = await openApp();
   await page.keyboard.press('Control+o');
