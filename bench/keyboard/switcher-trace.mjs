@@ -88,38 +88,74 @@ function innerKinds(all, outer, from, to) {
   return [...sums].sort((a, b) => b[1] - a[1]).slice(0, 6);
 }
 
-function report(trace, keyTimes) {
-  const events = trace.traceEvents ?? trace;
+/** The renderer's keydowns in time order. */
+function rendererKeydowns(events) {
   const names = threadNames(events);
-  const threads = outermostSlices(events);
-  const keydowns = events
+  return events
     .filter((e) => e.name === 'EventDispatch' && e.args?.data?.type === 'keydown' && names.get(`${e.pid}:${e.tid}`) === 'CrRendererMain')
     .sort((a, b) => a.ts - b.ts);
-  // The timer's keys are those typed into the list; the chords and Escape before and after each query are not timed.
-  const typed = keydowns;
-  let k = 0;
-  for (const [q, times] of keyTimes.entries()) {
-    for (const [i, ms] of times.entries()) {
-      // Skip the untimed keys (the opening chord, Escape, "[[" and Enter) by matching the sequence.
-      while (k < typed.length && !typed[k].timed) k += 1;
-      const key = typed[k++];
-      if (!key) return;
-      const from = key.ts;
-      const to = from + ms * 1000;
-      console.log(`query ${q + 1} key ${i + 1}: ${ms.toFixed(1)} ms`);
-      const rows = [];
-      for (const [thread, { outer, all }] of threads) {
-        let busy = 0;
-        for (const e of outer) if (e.ts < to && e.ts + e.dur > from) busy += Math.min(e.ts + e.dur, to) - Math.max(e.ts, from);
-        if (busy > 500) rows.push({ name: names.get(thread) ?? thread, busy, kinds: innerKinds(all, outer, from, to) });
-      }
-      rows.sort((a, b) => b.busy - a.busy);
-      for (const row of rows) {
-        const kinds = row.kinds.map(([name, us]) => `${name} ${(us / 1000).toFixed(1)}`).join(', ');
-        console.log(`  ${row.name.padEnd(28)} ${(row.busy / 1000).toFixed(1).padStart(6)} ms  ${kinds}`);
-      }
+}
+
+/** For each typed key and its time in ms: the threads busy until it was painted, with their largest work. */
+function report(events, typed, times) {
+  const names = threadNames(events);
+  const threads = outermostSlices(events);
+  typed.forEach((key, i) => {
+    const from = key.ts;
+    const to = from + times[i] * 1000;
+    console.log(`key ${i + 1}: ${times[i].toFixed(1)} ms`);
+    const rows = [];
+    for (const [thread, { outer, all }] of threads) {
+      let busy = 0;
+      for (const e of outer) if (e.ts < to && e.ts + e.dur > from) busy += Math.min(e.ts + e.dur, to) - Math.max(e.ts, from);
+      if (busy > 500) rows.push({ name: names.get(thread) ?? thread, busy, kinds: innerKinds(all, outer, from, to) });
     }
+    rows.sort((a, b) => b.busy - a.busy);
+    for (const row of rows) {
+      const kinds = row.kinds.map(([name, us]) => `${name} ${(us / 1000).toFixed(1)}`).join(', ');
+      console.log(`  ${row.name.padEnd(28)} ${(row.busy / 1000).toFixed(1).padStart(6)} ms  ${kinds}`);
+    }
+  });
+}
+
+/** The keydowns typed into the queries, given each query's length: the switcher's opening
+ *  chord (Control, o) or "[[" comes before each run, Escape (and Enter after a link) after it. */
+function typedKeydowns(keydowns, lengths) {
+  const before = 2;
+  const after = options.target === 'switcher' ? 1 : 2;
+  const typed = [];
+  let at = 0;
+  for (const length of lengths) {
+    at += before;
+    typed.push(...keydowns.slice(at, at + length));
+    at += length + after;
   }
+  return typed;
+}
+
+/** The processor time (not wall time: it holds under load) of each kind of work per typed key,
+ *  from its keydown to the next, and of the renderer's main thread in all. */
+function processorTimes(events, typed, keydowns) {
+  const main = `${typed[0].pid}:${typed[0].tid}`;
+  const sums = new Map([['main thread', 0], ...KINDS.map((kind) => [kind, 0])]);
+  const spans = typed.map((key) => [key.ts, keydowns[keydowns.indexOf(key) + 1]?.ts ?? key.ts + 100000]);
+  const within = (e) => spans.some(([from, to]) => e.ts >= from && e.ts < to);
+  const outer = outermostSlices(events).get(main)?.outer ?? [];
+  // A function called inside another is already counted in its caller.
+  const calls = events.filter((e) => e.ph === 'X' && e.name === 'FunctionCall' && `${e.pid}:${e.tid}` === main).sort((a, b) => a.ts - b.ts || b.dur - a.dur);
+  const outerCalls = new Set();
+  let last = null;
+  for (const e of calls) if (!last || e.ts >= last.ts + last.dur) outerCalls.add((last = e));
+  for (const e of outer) if (within(e)) sums.set('main thread', sums.get('main thread') + (e.tdur ?? 0));
+  for (const e of events) {
+    if (e.ph !== 'X' || !sums.has(e.name) || !within(e)) continue;
+    const offMain = e.name === 'RasterTask' || e.name === 'DirectRenderer::DrawFrame';
+    if (offMain === (`${e.pid}:${e.tid}` === main)) continue;
+    if (e.name === 'FunctionCall' && !outerCalls.has(e)) continue;
+    sums.set(e.name, sums.get(e.name) + (e.tdur ?? e.dur));
+  }
+  console.log(`processor time per typed key (${typed.length} keys), ms:`);
+  console.log('  ' + [...sums].map(([name, us]) => `${name} ${(us / 1000 / typed.length).toFixed(2)}`).join(', '));
 }
 
 const server = await serveFolder();
@@ -146,59 +182,12 @@ try {
   }
   if (options.out) fs.writeFileSync(options.out, JSON.stringify(trace));
   const events = trace.traceEvents ?? trace;
-  // Mark the typed keys: each query's characters come as one run between untimed keys.
-  const names = threadNames(events);
-  const keydowns = events
-    .filter((e) => e.name === 'EventDispatch' && e.args?.data?.type === 'keydown' && names.get(`${e.pid}:${e.tid}`) === 'CrRendererMain')
-    .sort((a, b) => a.ts - b.ts);
-  markTyped(keydowns, keyCounts);
-  if (options.keys) report(trace, keyTimes);
-  processorTimes(events, keydowns.filter((e) => e.timed));
+  const keydowns = rendererKeydowns(events);
+  const typed = typedKeydowns(keydowns, keyCounts);
+  if (options.keys) report(events, typed, keyTimes.flat());
+  processorTimes(events, typed, keydowns);
   await app.close();
 } finally {
   await browser.close();
   await server.close();
-}
-
-/** Marks the keydowns typed into each query, given how many each had: the switcher's opening
- *  chord (two keydowns: Control, o) or "[[" (two) comes before each run, Escape (and Enter) after. */
-function markTyped(keydowns, counts) {
-  const before = 2;
-  const after = options.target === 'switcher' ? 1 : 2;
-  let at = 0;
-  for (const count of counts) {
-    at += before;
-    for (let i = 0; i < count; i += 1) keydowns[at + i].timed = true;
-    at += count + after;
-  }
-}
-
-
-/** The processor time (not wall time: it holds under load) of each kind of work per typed key, and of the renderer's main thread in all. */
-function processorTimes(events, typed) {
-  const names = threadNames(events);
-  const main = `${typed[0].pid}:${typed[0].tid}`;
-  const sums = new Map([['main thread', 0], ...KINDS.map((kind) => [kind, 0])]);
-  const spans = typed.map((key) => {
-    const next = events.find((e) => e.name === 'EventDispatch' && e.args?.data?.type === 'keydown' && `${e.pid}:${e.tid}` === main && e.ts > key.ts);
-    return [key.ts, next ? next.ts : key.ts + 100000];
-  });
-  const within = (e) => spans.some(([from, to]) => e.ts >= from && e.ts < to);
-  const outer = outermostSlices(events).get(main)?.outer ?? [];
-  const calls = events.filter((e) => e.ph === 'X' && e.name === 'FunctionCall' && `${e.pid}:${e.tid}` === main).sort((a, b) => a.ts - b.ts || b.dur - a.dur);
-  const outerCalls = new Set();
-  let last = null;
-  for (const e of calls) if (!last || e.ts >= last.ts + last.dur) outerCalls.add((last = e));
-  for (const e of outer) if (within(e)) sums.set('main thread', sums.get('main thread') + (e.tdur ?? 0));
-  for (const e of events) {
-    if (e.ph !== 'X' || !sums.has(e.name) || !within(e)) continue;
-    const thread = `${e.pid}:${e.tid}`;
-    const offMain = e.name === 'RasterTask' || e.name === 'DirectRenderer::DrawFrame';
-    if (offMain ? thread === main : thread !== main) continue;
-    // A function called inside another is already counted in its caller.
-    if (e.name === 'FunctionCall' && !outerCalls.has(e)) continue;
-    sums.set(e.name, sums.get(e.name) + (e.tdur ?? e.dur));
-  }
-  console.log(`processor time per typed key (${typed.length} keys), ms:`);
-  console.log('  ' + [...sums].map(([name, us]) => `${name} ${(us / 1000 / typed.length).toFixed(2)}`).join(', '));
 }
