@@ -24,8 +24,6 @@ interface IndexedNote {
   position: number;
   /** The note's place in title order (then path order): ties are broken by this number. */
   order: number;
-  /** The ranking pass that last looked at this note, so that a pass looks at it once. */
-  visit: number;
 }
 
 /** The notes prepared for ranking, and their order by title for an empty query. */
@@ -41,14 +39,7 @@ export interface NoteRankIndex {
    * match keeps its characters in order), so a key, or a key erased, searches what a shorter
    * query left instead of the whole vault.
    */
-  readonly narrowed: Narrowed[];
-}
-
-/** What one query matched, and the notes it kept (best first), which the next key looks at first. */
-interface Narrowed {
-  needle: string;
-  entries: readonly IndexedNote[];
-  kept: readonly IndexedNote[];
+  readonly narrowed: { needle: string; entries: readonly IndexedNote[] }[];
 }
 
 export interface RankedNote {
@@ -65,9 +56,6 @@ const NEVER_OPENED = Number.MAX_SAFE_INTEGER;
 
 /** A title hit counts more than the same hit in the path. */
 const TITLE_WEIGHT = 2;
-
-/** The number of the latest ranking pass. */
-let passes = 0;
 
 const indexCache = new WeakMap<readonly Note[], NoteRankIndex>();
 /** The index built last: a new list with the same notes in the same places reuses its entries. */
@@ -95,7 +83,6 @@ function buildIndex(notes: readonly Note[]): NoteRankIndex {
     pathProfile: textProfile(path, path.toLowerCase()),
     position,
     order: 0,
-    visit: 0,
   }));
   const byTitle = [...entries].sort((a, b) => compareText(a.title, b.title) || compareText(a.path, b.path));
   byTitle.forEach((entry, order) => (entry.order = order));
@@ -165,41 +152,30 @@ function rankEntries(index: NoteRankIndex, query: string, recent: readonly strin
   const best = new BestOf<Hit>(limit, better);
   const matched: IndexedNote[] = [];
   const profiled = needleOf(needle);
-  const consider = (entry: IndexedNote) => {
+  for (const entry of candidatesFor(index, needle)) {
     // Most notes miss a query of a few letters: the character sets and a plain in-order test
     // reject them before scoring.
     const inTitle = holds(profiled, entry.titleLower, entry.titleProfile);
-    if (!inTitle && !holds(profiled, entry.pathLower, entry.pathProfile)) return;
+    if (!inTitle && !holds(profiled, entry.pathLower, entry.pathProfile)) continue;
     matched.push(entry);
     const titleCeiling = inTitle ? scoreCeiling(profiled, entry.titleProfile, entry.titleLower) * TITLE_WEIGHT : -Infinity;
     const pathCeiling = mayHoldAll(profiled, entry.pathProfile) ? scoreCeiling(profiled, entry.pathProfile, entry.pathLower) : -Infinity;
     const ceiling = Math.max(titleCeiling, pathCeiling);
     const worst = best.full ? best.worst()! : null;
     // Most hits cannot make the list, and their ceiling tells so without scoring them.
-    if (worst && ceiling < worst.score) return;
+    if (worst && ceiling < worst.score) continue;
     const entryRecency = recency.get(entry.id) ?? NEVER_OPENED;
     // A hit that ties the worst row kept ranks after it unless it wins the tie, which recency
     // and title order settle without scoring.
     const tieWins = !worst || winsTie(entryRecency, entry, worst);
-    if (worst && ceiling === worst.score && !tieWins) return;
+    if (worst && ceiling === worst.score && !tieWins) continue;
     const score = scoreReaching(profiled, entry, titleCeiling, pathCeiling, worst ? worst.score : -Infinity, tieWins);
     if (score !== null) best.offer({ entry, score, recency: entryRecency });
-  };
-  // The notes the query one key shorter kept mostly score high for this one too: looked at
-  // first, they fill the list with good rows at once, and the rows' ceilings then turn away
-  // most other notes unscored.
-  const { entries, kept } = candidatesFor(index, needle);
-  const pass = ++passes;
-  for (const entry of kept) {
-    entry.visit = pass;
-    consider(entry);
   }
-  for (const entry of entries) if (entry.visit !== pass) consider(entry);
-  const ranked = best.sorted();
   const { narrowed } = index;
   if (narrowed.at(-1)?.needle === needle) narrowed.pop();
-  narrowed.push({ needle, entries: matched, kept: ranked.map((hit) => hit.entry) });
-  return ranked;
+  narrowed.push({ needle, entries: matched });
+  return best.sorted();
 }
 
 /** The query as matched: lower case, and spaces only separate the parts typed, each part
@@ -208,11 +184,11 @@ function queryNeedle(query: string): string {
   return query.toLowerCase().replace(/\s+/g, '');
 }
 
-/** What the longest earlier query that is a prefix of `needle` matched and kept; else every note. */
-function candidatesFor(index: NoteRankIndex, needle: string): { entries: readonly IndexedNote[]; kept: readonly IndexedNote[] } {
+/** What the longest earlier query that is a prefix of `needle` matched; else every note. */
+function candidatesFor(index: NoteRankIndex, needle: string): readonly IndexedNote[] {
   const { narrowed } = index;
   while (narrowed.length > 0 && !needle.startsWith(narrowed[narrowed.length - 1].needle)) narrowed.pop();
-  return narrowed.at(-1) ?? { entries: index.entries, kept: [] };
+  return narrowed.at(-1)?.entries ?? index.entries;
 }
 
 /**
