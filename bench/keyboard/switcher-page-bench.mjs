@@ -4,15 +4,17 @@
 // typed after `[[` in the note editor. The peer, in the same browser and run, is a bare page
 // whose field filters the same titles by plain case-insensitive substring on each key and
 // draws the first 50 as list rows: the least a search box over the vault does per key.
-// Usage: node bench/keyboard/switcher-page-bench.mjs [--notes 20000] [--rounds 3]
+// Usage: node bench/keyboard/switcher-page-bench.mjs [--notes 20000] [--rounds 3] [--css file.css]
+//   --css adds a style sheet to the app's page first, to try a style change without a build.
 //   $VELLORAN_UI_DIST (else build/ui-dist): the built UI.
+import fs from 'node:fs';
 import { launchChromium, openUiWithNotes, serveFolder } from '../../e2e/lib/browser.mjs';
 import { typeTimed } from '../editor/keyLatency.mjs';
 import { parseOptions } from '../lib/options.mjs';
 import { median, quantile } from '../lib/statistics.mjs';
 import { makeNotes, QUERIES } from './benchVault.mjs';
 
-const options = parseOptions(process.argv.slice(2), { notes: 20000, rounds: 3 });
+const options = parseOptions(process.argv.slice(2), { notes: 20000, rounds: 3, css: '' });
 const notes = makeNotes(options.notes);
 const ACTIVE = { id: 'Bench note.md', title: 'Bench note', path: 'Bench note.md', content: '# Bench note\n\n', updatedAt: '2024-05-01T10:00:00.000Z' };
 
@@ -59,9 +61,11 @@ async function peerKeys(browser) {
 async function openApp(browser, url) {
   const app = await openUiWithNotes({ browser, url }, { notes: [ACTIVE, ...notes], active: ACTIVE.id, mode: 'edit' });
   await app.page.waitForSelector('.editorHost .cm-content');
+  if (options.css) await app.page.addStyleTag({ content: fs.readFileSync(options.css, 'utf8') });
   return app;
 }
 
+/** Each query's key times, in the order typed: the first keys after opening are told apart. */
 async function switcherKeys(page) {
   const times = [];
   const opening = [];
@@ -71,7 +75,7 @@ async function switcherKeys(page) {
       await page.waitForFunction(() => document.activeElement?.classList.contains('cm-content'));
       opening.push(...(await typeTimedKey(page, 'Control+o')));
       await page.waitForSelector('.switcherModal input:focus');
-      times.push(...(await typeTimed(page, query)));
+      times.push(await typeTimed(page, query));
       // Every key's rows were drawn: the last query's shows a match or the create row.
       const shown = await page.$$eval('.switcherItem', (rows) => rows.length);
       if (shown === 0) throw new Error(`the switcher shows no row for "${query}"`);
@@ -98,7 +102,7 @@ async function completionKeys(page) {
     for (const query of QUERIES) {
       await page.keyboard.type('[[');
       await page.waitForSelector('.cm-tooltip-autocomplete');
-      times.push(...(await typeTimed(page, query)));
+      times.push(await typeTimed(page, query));
       // The list answers the last key typed: its first option holds the query's last part.
       const first = await page.$eval('.cm-tooltip-autocomplete li', (row) => row.textContent).catch(() => null);
       if (!first) {
@@ -114,6 +118,16 @@ async function completionKeys(page) {
 
 const ms = (value) => `${value.toFixed(2)} ms`.padStart(11);
 
+/** The rows printed for a typed list: all keys, then the first and second key of each query and the rest. */
+function typedRows(name, perQuery) {
+  return [
+    [`${name}, per key`, perQuery.flat()],
+    [`  1st key after opening`, perQuery.map((keys) => keys[0])],
+    [`  2nd key`, perQuery.map((keys) => keys[1])],
+    [`  3rd key onwards`, perQuery.flatMap((keys) => keys.slice(2))],
+  ];
+}
+
 const server = await serveFolder();
 const browser = await launchChromium();
 try {
@@ -128,17 +142,19 @@ try {
     await app.close();
   }
   const peerP50 = median(peer);
+  const peerP95 = quantile(peer, 0.95);
   console.log(`${options.notes} notes, ${options.rounds} rounds of ${QUERIES.length} queries; key to results painted`);
-  console.log('                              p50         p95     p50 / peer  p95 / peer');
+  console.log('                              p50         p95        max   p50 / peer  p95 / peer');
   for (const [name, times] of [
     ['peer: substring field', peer],
-    ['quick switcher, per key', switcher.times],
-    ['[[ completion, per key', completion],
+    ...typedRows('quick switcher', switcher.times),
+    ...typedRows('[[ completion', completion),
     ['Ctrl+O to switcher shown', switcher.opening],
   ]) {
     const p50 = median(times);
     const p95 = quantile(times, 0.95);
-    console.log(`${name.padEnd(26)}${ms(p50)} ${ms(p95)}   ${(p50 / peerP50).toFixed(2).padStart(8)}x ${(p95 / quantile(peer, 0.95)).toFixed(2).padStart(9)}x`);
+    const max = Math.max(...times);
+    console.log(`${name.padEnd(26)}${ms(p50)} ${ms(p95)} ${ms(max)}   ${(p50 / peerP50).toFixed(2).padStart(8)}x ${(p95 / peerP95).toFixed(2).padStart(9)}x`);
   }
 } finally {
   await browser.close();

@@ -90,13 +90,15 @@ test('the quick switcher opens with Ctrl+O and Ctrl+P, finds by title and path, 
 /** NOTES and 45 notes titled "Sprint 01" to "Sprint 45". */
 const SPRINTS = [...NOTES, ...Array.from({ length: 45 }, (_, i) => note(`Sprint ${String(i + 1).padStart(2, '0')}.md`))];
 
-test('the quick switcher draws a screenful of rows, more as it scrolls, and the highlighted row always; the window behind is blurred while it shows', async () => {
+test('the quick switcher draws a screenful of rows, more as it scrolls, and the highlighted row always; the window behind is dimmed, not blurred, while it shows', async () => {
   const { page, errors, close } = await openUiWithNotes(ui, { notes: SPRINTS, active: 'Guide.md', mode: 'edit' });
   const blur = () => page.$eval('.workspace', (element) => getComputedStyle(element).filter);
   assert.equal(await blur(), 'none');
   await page.keyboard.press('Control+o');
   await page.waitForSelector('.switcherModal input:focus');
-  assert.equal(await blur(), 'blur(6px)');
+  assert.equal(await blur(), 'none');
+  const backdrop = await page.$eval('.switcherModal', (card) => getComputedStyle(card.parentElement).backgroundColor);
+  assert.notEqual(backdrop, 'rgba(0, 0, 0, 0)');
   await page.keyboard.type('sprint');
   await page.waitForFunction(() => document.querySelector('.switcherItem.active .switcherTitle')?.textContent === 'Sprint 01');
   const drawn = () => page.$$eval('.switcherItem', (rows) => rows.length);
@@ -120,7 +122,45 @@ test('the quick switcher draws a screenful of rows, more as it scrolls, and the 
   await page.keyboard.press('Escape');
   await page.waitForSelector('.switcherModal', { state: 'detached' });
   assert.equal(await blur(), 'none');
+  // The other dialogs still blur the window behind them.
+  await page.keyboard.press('Control+k');
+  await page.waitForSelector('.paletteModal');
+  assert.equal(await blur(), 'blur(6px)');
+  await page.keyboard.press('Escape');
+  await page.waitForSelector('.paletteModal', { state: 'detached' });
+  assert.equal(await blur(), 'none');
   assert.deepEqual(errors, []);
+  await close();
+});
+
+test('a switcher row too narrow for its title and path cuts the path first and never hides the title', async () => {
+  const deepFolder = `${Array.from({ length: 12 }, (_, i) => `folder level ${i + 1}`).join('/')}`;
+  const longTitle = 'A title long enough to need most of the row on its own, and then some more words';
+  const notes = [...NOTES, note(`${deepFolder}/Deep.md`), note(`work/${longTitle}.md`)];
+  const { page, close } = await openUiWithNotes(ui, { notes, active: 'Guide.md', mode: 'edit' });
+  /** The first row's title and path: the width each shows, and whether its text is cut. */
+  const firstRow = () =>
+    page.$eval('.switcherItem', (row) =>
+      ['.switcherTitle', '.switcherPath'].map((selector) => {
+        const part = row.querySelector(selector);
+        return { shown: part.clientWidth, cut: part.scrollWidth > part.clientWidth };
+      }),
+    );
+  await page.keyboard.press('Control+o');
+  await page.waitForSelector('.switcherModal input:focus');
+  await page.keyboard.type('deep');
+  await page.waitForFunction(() => document.querySelector('.switcherItem .switcherTitle')?.textContent === 'Deep');
+  const [deepTitle, deepPath] = await firstRow();
+  assert.equal(deepTitle.cut, false);
+  assert.ok(deepTitle.shown > 0);
+  assert.equal(deepPath.cut, true);
+  assert.ok(deepPath.shown > 0);
+
+  await page.fill('.switcherModal input', 'a title long enough');
+  await page.waitForFunction((title) => document.querySelector('.switcherItem .switcherTitle')?.textContent === title, longTitle);
+  const [title, path] = await firstRow();
+  assert.ok(title.shown > path.shown, `title ${title.shown} px, path ${path.shown} px`);
+  assert.ok(path.shown > 0);
   await close();
 });
 
