@@ -15,39 +15,21 @@
 // Usage: node bench/editor/editor-bench.mjs [--keys 200] [--runs 15] [--vault 0]
 //   $VELLORAN_UI_DIST (else build/ui-dist): the built UI for the whole-app figure.
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
-import { fileURLToPath, pathToFileURL } from 'node:url';
 import { launchChromium, openUiWithNotes, serveFolder, uiDist } from '../../e2e/lib/browser.mjs';
 import { parseOptions } from '../lib/options.mjs';
 import { median, quantile } from '../lib/statistics.mjs';
+import { buildBenchPage } from './benchPage.mjs';
 import { longNote } from './longNote.mjs';
 import { frameInterval, typeTimed } from './keyLatency.mjs';
 import { makeNotes } from '../keyboard/benchVault.mjs';
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-const uiDir = path.resolve(here, '../../ui');
 const options = parseOptions(process.argv.slice(2), { keys: 200, runs: 15, vault: 0 });
 
 /** Types `count` keys of an ordinary sentence; the latency of each. */
 function typeKeys(page, count) {
   const text = 'the quick brown fox jumps over the lazy dog ';
   return typeTimed(page, Array.from({ length: count }, (_, i) => text[i % text.length]).join(''));
-}
-
-async function buildBenchPage() {
-  const { build } = await import(pathToFileURL(path.join(uiDir, 'node_modules/vite/dist/node/index.js')).href);
-  const outDir = fs.mkdtempSync(path.join(os.tmpdir(), 'velloran-editor-bench-'));
-  await build({
-    root: path.join(here, 'page'),
-    configFile: false,
-    logLevel: 'warn',
-    base: '/',
-    esbuild: { jsx: 'automatic' },
-    resolve: { alias: { marked: path.join(uiDir, 'node_modules/marked/lib/marked.esm.js') } },
-    build: { outDir, emptyOutDir: true, target: 'es2022', chunkSizeWarningLimit: 8192 },
-  });
-  return outDir;
 }
 
 async function benchPage(browser, folder) {
