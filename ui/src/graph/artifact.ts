@@ -1,5 +1,5 @@
 import { graphStats, type GraphStats } from './analysis';
-import { toNodeLink, type NodeLinkLink, type NodeLinkNode } from './nodeLink';
+import { toNodeLink, toNodeLinkLink, toNodeLinkNode, type NodeLinkLink, type NodeLinkNode } from './nodeLink';
 import type { KnowledgeGraph, SourceGitStatus } from './types';
 
 export const NODES_PER_CHUNK = 1000;
@@ -54,29 +54,59 @@ export function edgeGroup(record: NodeLinkLink): string {
 
 /** The chunked artifact: a manifest text and the chunk files it lists. */
 export function buildGraphArtifact(input: GraphArtifactInput): GraphArtifact {
-  const nodeLink = toNodeLink(input.graph);
+  const steps = graphArtifactSteps(input);
   const chunks: GraphChunk[] = [];
+  for (;;) {
+    const step = steps.next();
+    if (step.done) return { manifest: step.value, chunks };
+    if (step.value) chunks.push(step.value);
+  }
+}
+
+/** Records converted or grouped between two pauses of `graphArtifactSteps`. */
+const RECORDS_PER_STEP = 2000;
+
+/**
+ * The chunked artifact built a little at a time: it pauses (yields nothing) between batches of
+ * records, yields each chunk once its text is made, and returns the manifest text. Whoever drives
+ * it can give the page its thread back between steps and save each chunk as it comes, so a graph
+ * of a hundred thousand nodes never holds the page for the whole build nor sits whole as text.
+ * The graph must stay as it is until it returns.
+ */
+export function* graphArtifactSteps(input: GraphArtifactInput): Generator<GraphChunk | null, string, void> {
+  const top = header(input);
+  const nodeGroups = new Map<string, NodeLinkNode[]>();
+  let done = 0;
+  for (const node of input.graph.nodes) {
+    addToGroup(nodeGroups, toNodeLinkNode(node), nodeGroup);
+    if (++done % RECORDS_PER_STEP === 0) yield null;
+  }
+  const edgeGroups = new Map<string, NodeLinkLink[]>();
+  for (const edge of input.graph.edges) {
+    addToGroup(edgeGroups, toNodeLinkLink(edge), edgeGroup);
+    if (++done % RECORDS_PER_STEP === 0) yield null;
+  }
   const entries: ChunkEntry[] = [];
-  const emit = (kind: 'nodes' | 'edges', groups: Map<string, unknown[]>, size: number) => {
+  function* emit(kind: 'nodes' | 'edges', groups: Map<string, unknown[]>, size: number): Generator<GraphChunk, void, void> {
     for (const [group, records] of groups) {
       for (let start = 0, n = 1; start < records.length; start += size, n += 1) {
         const slice = records.slice(start, start + size);
         const path = `graph/${kind}-${group}-${n}.json`;
         const body = kind === 'nodes' ? { nodes: slice, links: [] } : { nodes: [], links: slice };
-        chunks.push({ path, content: JSON.stringify(body) });
         entries.push({ path, kind, group, count: slice.length });
+        yield { path, content: JSON.stringify(body) };
       }
     }
-  };
-  emit('nodes', groupBy(nodeLink.nodes, nodeGroup), NODES_PER_CHUNK);
-  emit('edges', groupBy(nodeLink.links, edgeGroup), LINKS_PER_CHUNK);
+  }
+  yield* emit('nodes', nodeGroups, NODES_PER_CHUNK);
+  yield* emit('edges', edgeGroups, LINKS_PER_CHUNK);
   const manifest = {
     version: 2,
     format: 'velloran.graph.manifest',
-    ...header(input),
+    ...top,
     graph: { directed: false, multigraph: false, chunks: entries },
   };
-  return { manifest: JSON.stringify(manifest, null, 2), chunks };
+  return JSON.stringify(manifest, null, 2);
 }
 
 /** The single-file index written when the chunked save fails. */
@@ -101,14 +131,10 @@ function header(input: GraphArtifactInput): {
   };
 }
 
-/** Groups in the order they first receive a record, records in their order. */
-function groupBy<T>(records: readonly T[], groupOf: (record: T) => string): Map<string, T[]> {
-  const groups = new Map<string, T[]>();
-  for (const record of records) {
-    const group = groupOf(record);
-    const list = groups.get(group);
-    if (list) list.push(record);
-    else groups.set(group, [record]);
-  }
-  return groups;
+/** Adds a record to its group; groups keep the order they first receive a record, records theirs. */
+function addToGroup<T>(groups: Map<string, T[]>, record: T, groupOf: (record: T) => string): void {
+  const group = groupOf(record);
+  const list = groups.get(group);
+  if (list) list.push(record);
+  else groups.set(group, [record]);
 }

@@ -1,4 +1,4 @@
-import { buildGraphArtifact, buildGraphIndex, type GraphArtifactInput } from './artifact';
+import { buildGraphIndex, graphArtifactSteps, type GraphArtifactInput, type GraphChunk } from './artifact';
 
 /** Calls a named command of the native core; rejects with its error. */
 export type Invoke = (command: string, args: Record<string, unknown>) => Promise<unknown>;
@@ -18,12 +18,23 @@ export interface GraphArtifactSaverOptions {
   /** Told the written `graph.json` location after every successful save. */
   onLocation?: (location: string) => void;
   quietMs?: number;
+  /** Gives the page its thread back between two slices of building the artifact. */
+  pause?: () => Promise<void>;
 }
 
 /** What the artifact is written from, apart from the time. */
 export type ArtifactSource = Omit<GraphArtifactInput, 'generatedAt'>;
 
 export const ARTIFACT_QUIET_MS = 800;
+
+/**
+ * The longest the artifact is built for before the page gets its thread back. A graph with a
+ * source root attached holds a hundred thousand nodes and edges, whose records and texts take
+ * the page's thread for most of a second; built in slices, typing meanwhile keeps its frames.
+ */
+export const ARTIFACT_SLICE_MS = 8;
+
+const nextTask = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
 
 /**
  * Writes the graph artifact a quiet period after the last change. Saves run one at a time;
@@ -90,12 +101,14 @@ export class GraphArtifactSaver {
     const vault = source.vaultPath;
     let location: unknown;
     try {
-      const artifact = buildGraphArtifact({ ...source, generatedAt: clock.now() });
+      const steps = graphArtifactSteps({ ...source, generatedAt: clock.now() });
       await invoke('prepare_graph_artifact', { vault });
-      for (const chunk of artifact.chunks) {
-        await invoke('save_graph_chunk', { vault, path: chunk.path, content: chunk.content });
+      // Each chunk is saved as soon as its text is made, so the texts never sit all at once.
+      let step = await this.nextChunk(steps);
+      for (; step.done !== true; step = await this.nextChunk(steps)) {
+        await invoke('save_graph_chunk', { vault, path: step.value.path, content: step.value.content });
       }
-      location = await invoke('save_graph_manifest', { vault, manifest: artifact.manifest });
+      location = await invoke('save_graph_manifest', { vault, manifest: step.value });
     } catch (error) {
       log('Failed to save chunked graph artifact', error);
       try {
@@ -107,6 +120,19 @@ export class GraphArtifactSaver {
       }
     }
     this.setLocation(location);
+  }
+
+  /** Builds on to the next chunk (or the manifest) in slices of at most ARTIFACT_SLICE_MS. */
+  private async nextChunk(steps: Generator<GraphChunk | null, string, void>): Promise<IteratorResult<GraphChunk, string>> {
+    const { clock, pause = nextTask } = this.options;
+    let until = clock.now() + ARTIFACT_SLICE_MS;
+    for (;;) {
+      const step = steps.next();
+      if (step.done || step.value) return step as IteratorResult<GraphChunk, string>;
+      if (clock.now() < until) continue;
+      await pause();
+      until = clock.now() + ARTIFACT_SLICE_MS;
+    }
   }
 
   private setLocation(location: unknown): void {

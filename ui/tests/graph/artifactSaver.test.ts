@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { buildNoteGraph, GraphArtifactSaver, type ArtifactSource } from '../../src/graph';
+import { buildGraphArtifact, buildNoteGraph, GraphArtifactSaver, type ArtifactSource } from '../../src/graph';
 import { ManualClock } from '../support/manualClock';
 import { note } from './fixtures';
 
@@ -150,6 +150,26 @@ describe('GraphArtifactSaver', () => {
     const last = store.calls.at(-1)!;
     expect(last.args.vault).toBe('/other');
     expect(nodeCount(last.args.manifest as string)).toBe(4);
+  });
+
+  it('builds a large graph in slices, giving the thread back between them, and writes what a whole build gives', async () => {
+    const clock = new ManualClock();
+    // Each look at the clock takes 5 ms, so a slice of building ends every other step.
+    clock.now = () => (clock.time += 5);
+    const store = fakeStore();
+    let pauses = 0;
+    const saver = new GraphArtifactSaver({ invoke: store.invoke, clock, log: () => {}, pause: async () => void (pauses += 1) });
+    const graph = buildNoteGraph(Array.from({ length: 5000 }, (_, i) => note(`n${i}.md`, `#t${i % 7} [[n${(i * 31) % 5000}]]`)));
+    saver.update({ vaultPath: '/vault', sourceRoot: null, sourceGit: null, graph });
+    clock.advanceSync(800);
+    await saver.idle();
+    expect(pauses).toBeGreaterThanOrEqual(3);
+    const whole = buildGraphArtifact({ vaultPath: '/vault', sourceRoot: null, sourceGit: null, graph, generatedAt: 0 });
+    expect(whole.chunks.length).toBeGreaterThan(5);
+    expect(store.commands()).toEqual(['prepare_graph_artifact', ...whole.chunks.map(() => 'save_graph_chunk'), 'save_graph_manifest']);
+    for (const chunk of whole.chunks) expect(store.files.get(chunk.path)).toBe(chunk.content);
+    const withoutTime = (manifest: string) => ({ ...JSON.parse(manifest), generatedAt: null });
+    expect(withoutTime(store.files.get('graph.json')!)).toEqual(withoutTime(whole.manifest));
   });
 
   it('stops a pending save on dispose', async () => {
