@@ -108,6 +108,27 @@ test('typing updates the note and its preview, also in the drawer while previewi
   await close();
 });
 
+test('a burst of keys is kept whole, also when another note is opened right after it', async () => {
+  const { page, errors, close } = await openEditor({ active: 'Scratch' });
+  await page.click('.cm-content');
+  await page.keyboard.press('Control+End');
+  // No pause between the keys, nor before the note is left by a click or a shortcut: every key
+  // stays in the note it was typed into.
+  const burst = ' a quick burst of typed words';
+  await page.keyboard.type(burst);
+  await page.click('.noteItem[title="Plan.md"]');
+  await page.waitForFunction(() => document.querySelector('.topbar h1')?.textContent === 'Plan');
+  await page.click('.cm-content');
+  await page.keyboard.press('Control+End');
+  await page.keyboard.type('more');
+  await page.keyboard.press('Alt+ArrowLeft');
+  await page.waitForFunction(() => document.querySelector('.topbar h1')?.textContent === 'Scratch');
+  await assertCached(page, 'Scratch', `first\n\nthird${burst}`);
+  await assertCached(page, 'Plan', `${NOTES[1].content}more`);
+  assert.deepEqual(errors, []);
+  await close();
+});
+
 test('the toolbar formats the selection of the editor that is showing', async () => {
   const { page, close } = await openEditor({ active: 'Scratch' });
   await page.click('button[title="Show Markdown tools"]');
