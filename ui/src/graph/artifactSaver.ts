@@ -1,4 +1,5 @@
 import { buildGraphIndex, graphArtifactSteps, type GraphArtifactInput, type GraphChunk } from './artifact';
+import { stepWithin } from './steps';
 
 /** Calls a named command of the native core; rejects with its error. */
 export type Invoke = (command: string, args: Record<string, unknown>) => Promise<unknown>;
@@ -125,13 +126,10 @@ export class GraphArtifactSaver {
   /** Builds on to the next chunk (or the manifest) in slices of at most ARTIFACT_SLICE_MS. */
   private async nextChunk(steps: Generator<GraphChunk | null, string, void>): Promise<IteratorResult<GraphChunk, string>> {
     const { clock, pause = nextTask } = this.options;
-    let until = clock.now() + ARTIFACT_SLICE_MS;
     for (;;) {
-      const step = steps.next();
-      if (step.done || step.value) return step as IteratorResult<GraphChunk, string>;
-      if (clock.now() < until) continue;
+      const step = stepWithin(steps, () => clock.now(), ARTIFACT_SLICE_MS);
+      if (step) return step;
       await pause();
-      until = clock.now() + ARTIFACT_SLICE_MS;
     }
   }
 

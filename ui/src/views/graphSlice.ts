@@ -12,6 +12,7 @@ import {
   noteGraphSteps,
   noteNodeId,
   sameNoteGraph,
+  stepWithin,
   withDegrees,
   type GraphEdge,
   type GraphNode,
@@ -342,17 +343,15 @@ export class GraphSlice<L extends SavedLayoutLike = SavedLayoutLike> {
   private buildThenMerge(notes: readonly Note[], steps: Generator<void, IndexedGraph, void>): void {
     this.notesTimer = null;
     const { clock } = this.deps;
-    const until = clock.now() + NOTE_GRAPH_SLICE_MS;
-    for (;;) {
-      const step = steps.next();
-      if (step.done) {
-        this.noteGraph = { notes, graph: step.value };
-        this.rebuildMerged();
-        return;
-      }
-      if (clock.now() >= until) break;
+    const step = stepWithin(steps, () => clock.now(), NOTE_GRAPH_SLICE_MS);
+    if (!step) {
+      this.notesTimer = clock.setTimer(() => this.buildThenMerge(notes, steps), 0);
+      return;
     }
-    this.notesTimer = clock.setTimer(() => this.buildThenMerge(notes, steps), 0);
+    // The note graph's build yields no values: it stops only when done.
+    if (!step.done) return;
+    this.noteGraph = { notes, graph: step.value };
+    this.rebuildMerged();
   }
 
   private cancelNotesTimer(): void {
