@@ -52,3 +52,14 @@ export function pssMb(pid) {
 export function treePssMb(pid) {
   return processTree(pid).reduce((sum, each) => sum + pssMb(each), 0);
 }
+
+/** Memory only this process maps (private clean and dirty pages), in MB: unlike PSS, it does not move when other programs share the same libraries. */
+export function privateMb(pid) {
+  const rollup = `/proc/${pid}/smaps_rollup`;
+  return (kilobytes(rollup, 'Private_Clean') + kilobytes(rollup, 'Private_Dirty')) / 1024;
+}
+
+/** The summed private memory of the process and every process below it, in MB. */
+export function treePrivateMb(pid) {
+  return processTree(pid).reduce((sum, each) => sum + privateMb(each), 0);
+}

@@ -1,10 +1,12 @@
 // A vault whose listing is large enough to travel as a download: once the app shows its first
-// note, the backlinks, the search and the graph's counts cover every note of the listing.
+// note, the backlinks, the search and the graph's counts cover every note of the listing; words
+// typed while such a listing is arriving again are all kept and saved.
 
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
-import { makeFolder, openNote, startOnVault } from '../lib/vaultApp.mjs';
+import path from 'node:path';
+import { click, eventually, makeFolder, openNote, startOnVault, typeInto } from '../lib/vaultApp.mjs';
 
 // About 1.6 KB each: the listing is well past the half megabyte that makes it a download.
 const NOTES = 600;
@@ -62,13 +64,39 @@ test("the graph's index counts every note and tag of the listing", async () => {
   await session.waitFor(`return (document.querySelector('.statusBar')?.textContent ?? '').includes('index ${total}')`, 20000);
 });
 
-test('a search finds every note holding the text', async () => {
-  await session.execute(
+/** Types a search into the tree's search field as a React field receives it. */
+function setSearch(text) {
+  return session.execute(
     `const input = document.querySelector('input[aria-label="Search notes"]');
-     Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, 'needle-word');
+     Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, arguments[0]);
      input.dispatchEvent(new Event('input', { bubbles: true }));`,
+    [text],
   );
+}
+
+test('a search finds every note holding the text', async () => {
+  await setSearch('needle-word');
   await session.waitFor(`return document.querySelector('.noteTreeCounter')?.textContent === ${JSON.stringify(`${holdingNeedle.length} notes`)}`);
   const names = await session.execute(`return [...document.querySelectorAll('.noteItem .treeRowName')].map((n) => n.textContent);`);
   assert.deepEqual([...names].sort(), holdingNeedle.map((i) => `Note ${i}.md`).sort());
+});
+
+test('words typed while the listing arrives again are all in the note and on disk', async () => {
+  // Each file written outside makes the app fetch the whole listing again; the words are typed
+  // in between, so keys and listings arrive together.
+  await setSearch('');
+  await openNote(session, 'Hub.md', 'Hub');
+  await click(session, '.cm-content .cm-line:first-child');
+  const words = [];
+  for (let round = 0; round < 6; round += 1) {
+    fs.writeFileSync(path.join(vault, `Arrival ${round}.md`), `# Arrival ${round}\n`);
+    const word = `typed${round} `;
+    words.push(word);
+    await typeInto(session, '.cm-content', word);
+  }
+  const typed = words.join('');
+  await session.waitFor(`return document.querySelector('.noteTreeCounter')?.textContent === ${JSON.stringify(`${NOTES + 7} notes`)}`, 20000);
+  const shown = await session.execute(`return document.querySelector('.cm-content .cm-line')?.textContent ?? '';`);
+  assert.ok(shown.includes(typed), `the editor's first line ${JSON.stringify(shown)} holds ${JSON.stringify(typed)}`);
+  await eventually(() => fs.readFileSync(path.join(vault, 'Hub.md'), 'utf8').includes(typed), 10000, 'the typed words in Hub.md');
 });

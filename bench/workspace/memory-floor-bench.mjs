@@ -1,0 +1,119 @@
+// The floor under the app's memory with a large vault open: what the web view costs just to
+// receive a vault's listing and hold it, measured in the real app under Xvfb.
+//
+// In one run:
+//   - floor: the app opened on a one-note vault, whose page then fetches the 20,000-note vault's
+//     listing through its own bridge (as the app does at launch) and keeps it in a variable;
+//   - app: the app launched on the 20,000-note vault itself, every text arrived.
+// Both grow from the same one-note app's PSS (native and web processes). Their growth is printed
+// against the vault's text size, so that the app's own share is the gap between the two. Private
+// memory is printed beside it: PSS also moves when other programs map the same libraries.
+//
+//   xvfb-run -a -s "-screen 0 1600x1000x24" node bench/workspace/memory-floor-bench.mjs [build folder] [runs]
+
+import fs from 'node:fs';
+import path from 'node:path';
+import { median } from '../lib/statistics.mjs';
+import { dataHomeOpening, vaultTextBytes, writeGeneratedVault } from '../lib/generatedVault.mjs';
+import { findAppPid, treePrivateMb, treePssMb } from './processMemory.mjs';
+
+const build = path.resolve(process.argv[2] ?? 'build');
+const RUNS = Number(process.argv[3] ?? 2);
+process.env.VELLORAN_APP ??= path.join(build, 'velloran');
+const { AppSession, FOLLOW_LARGE_ANSWER } = await import('../../e2e/lib/webdriver.mjs');
+
+const NOTES = 20000;
+const SETTLE_MS = 3000;
+const SAMPLES = 6;
+const sleep = (delay) => new Promise((resolve) => setTimeout(resolve, delay));
+
+const NOTE_SHOWN = `return document.querySelector('.topbar h1') !== null && document.querySelector('.cm-content') !== null;`;
+const ALL_ARRIVED = `return document.querySelector('.topbar h1') !== null && document.querySelector('.loadingStatus') === null;`;
+
+async function launch(vault) {
+  const dataHome = dataHomeOpening(vault);
+  const session = await AppSession.start({ env: { XDG_DATA_HOME: dataHome } });
+  await session.waitFor(NOTE_SHOWN, 180000, 20);
+  return { session, dataHome, app: findAppPid(session.driver.pid) };
+}
+
+/** Removes a folder the stopped app's processes may still be writing into. */
+function removeLater(folder) {
+  try {
+    fs.rmSync(folder, { recursive: true, force: true, maxRetries: 10 });
+  } catch (error) {
+    console.error(`could not remove ${folder}: ${error.message}`);
+  }
+}
+
+async function close({ session, dataHome }) {
+  await session.stop();
+  removeLater(dataHome);
+}
+
+/** The page fetches the vault's listing through its bridge and keeps it (or drops it). */
+async function holdListing(session, vault) {
+  await session.command('POST', '/timeouts', { script: 300000 });
+  const count = await session.executeAsync(
+    `const [vault, done] = arguments;
+     window.webkit.messageHandlers.velloran.postMessage({ cmd: 'list_notes', args: { vault } }).then(${FOLLOW_LARGE_ANSWER})
+       .then((records) => { window.velloranHeldListing = records; done(records.length); }, (error) => done(-1));`,
+    [vault],
+  );
+  if (count !== NOTES) throw new Error(`the listing held ${count} notes, not ${NOTES}`);
+}
+
+const small = writeGeneratedVault(1, 'velloran-floor-bench-one-');
+const large = writeGeneratedVault(NOTES, 'velloran-floor-bench-');
+const textMb = vaultTextBytes(large) / (1024 * 1024);
+const runs = [];
+/**
+ * The app's memory once settled: the least of samples a second apart, so that work still running
+ * after the launch (the graph, its artifact, a collection of garbage) is not counted as kept.
+ */
+async function memory(app) {
+  const samples = [];
+  for (let i = 0; i < SAMPLES; i += 1) {
+    await sleep(1000);
+    samples.push({ pss: treePssMb(app), own: treePrivateMb(app) });
+  }
+  return { pss: Math.min(...samples.map((s) => s.pss)), own: Math.min(...samples.map((s) => s.own)) };
+}
+const grown = (after, before) => ({ pss: after.pss - before.pss, own: after.own - before.own });
+try {
+  for (let run = 0; run < RUNS; run += 1) {
+    const one = await launch(small);
+    await sleep(SETTLE_MS);
+    const empty = await memory(one.app);
+    await holdListing(one.session, large);
+    await sleep(SETTLE_MS);
+    const held = await memory(one.app);
+    await one.session.execute('window.velloranHeldListing = null;');
+    await sleep(SETTLE_MS);
+    const dropped = await memory(one.app);
+    await close(one);
+
+    const full = await launch(large);
+    await full.session.waitFor(ALL_ARRIVED, 180000, 20);
+    await sleep(SETTLE_MS);
+    const open = await memory(full.app);
+    await close(full);
+    const result = { floor: grown(held, empty), dropped: grown(dropped, empty), app: grown(open, empty) };
+    runs.push(result);
+    const line = (key) => `+${result[key].pss.toFixed(0)} MB (private +${result[key].own.toFixed(0)} MB)`;
+    console.log(
+      `run ${run + 1}: one-note app ${empty.pss.toFixed(0)} MB (private ${empty.own.toFixed(0)} MB); listing held ${line('floor')}, ` +
+        `then dropped ${line('dropped')}; app with the vault open ${line('app')}`,
+    );
+  }
+} finally {
+  removeLater(small);
+  removeLater(large);
+}
+
+const of = (key, kind = 'pss') => median(runs.map((r) => r[key][kind]));
+const times = (value) => `${(value / textMb).toFixed(2)}x the text`;
+console.log(`build: ${build}; vault: ${NOTES.toLocaleString('en')} notes, ${textMb.toFixed(1)} MB of text; ${RUNS} runs; medians of PSS growth (private growth)`);
+console.log(`floor, the listing held by the page: +${of('floor').toFixed(0)} MB, ${times(of('floor'))} (+${of('floor', 'own').toFixed(0)} MB)`);
+console.log(`the listing fetched and dropped: +${of('dropped').toFixed(0)} MB, ${times(of('dropped'))} (+${of('dropped', 'own').toFixed(0)} MB)`);
+console.log(`the app with the vault open: +${of('app').toFixed(0)} MB, ${times(of('app'))}, ${(of('app') / of('floor')).toFixed(2)}x the floor (+${of('app', 'own').toFixed(0)} MB, ${times(of('app', 'own'))})`);
