@@ -4,7 +4,8 @@
 // In one run:
 //   - floor: the app opened on a one-note vault, whose page then fetches the 20,000-note vault's
 //     listing through its own bridge (as the app does at launch) and keeps it in a variable;
-//   - app: the app launched on the 20,000-note vault itself, every text arrived.
+//   - app: the app launched on the 20,000-note vault itself, every text arrived and the work
+//     that follows settled.
 // Both grow from the same one-note app's PSS (native and web processes). Their growth is printed
 // against the vault's text size, so that the app's own share is the gap between the two. Private
 // memory is printed beside it: PSS also moves when other programs map the same libraries.
@@ -23,8 +24,7 @@ process.env.VELLORAN_APP ??= path.join(build, 'velloran');
 const { AppSession, FOLLOW_LARGE_ANSWER } = await import('../../e2e/lib/webdriver.mjs');
 
 const NOTES = 20000;
-const SETTLE_MS = 3000;
-const SAMPLES = 6;
+const SETTLE_LIMIT_MS = 90000;
 const sleep = (delay) => new Promise((resolve) => setTimeout(resolve, delay));
 
 const NOTE_SHOWN = `return document.querySelector('.topbar h1') !== null && document.querySelector('.cm-content') !== null;`;
@@ -63,39 +63,45 @@ async function holdListing(session, vault) {
   if (count !== NOTES) throw new Error(`the listing held ${count} notes, not ${NOTES}`);
 }
 
+/**
+ * The app's memory once settled: sampled every two seconds until three samples in a row agree
+ * within 3 MB. The work that follows a launch (the graph, its artifact, the query worker) runs for
+ * several seconds after the last text has arrived, and its peak is not what the app keeps.
+ */
+async function memory(app) {
+  const samples = [];
+  const started = Date.now();
+  for (;;) {
+    await sleep(2000);
+    samples.push({ pss: treePssMb(app), own: treePrivateMb(app) });
+    const last = samples.slice(-3).map((sample) => sample.own);
+    if (last.length === 3 && Math.max(...last) - Math.min(...last) <= 3) break;
+    if (Date.now() - started > SETTLE_LIMIT_MS) {
+      console.error(`memory still moving after ${SETTLE_LIMIT_MS / 1000} s: ${last.map((mb) => mb.toFixed(0)).join(', ')} MB`);
+      break;
+    }
+  }
+  return samples[samples.length - 1];
+}
+
+const grown = (after, before) => ({ pss: after.pss - before.pss, own: after.own - before.own });
+
 const small = writeGeneratedVault(1, 'velloran-floor-bench-one-');
 const large = writeGeneratedVault(NOTES, 'velloran-floor-bench-');
 const textMb = vaultTextBytes(large) / (1024 * 1024);
 const runs = [];
-/**
- * The app's memory once settled: the least of samples a second apart, so that work still running
- * after the launch (the graph, its artifact, a collection of garbage) is not counted as kept.
- */
-async function memory(app) {
-  const samples = [];
-  for (let i = 0; i < SAMPLES; i += 1) {
-    await sleep(1000);
-    samples.push({ pss: treePssMb(app), own: treePrivateMb(app) });
-  }
-  return { pss: Math.min(...samples.map((s) => s.pss)), own: Math.min(...samples.map((s) => s.own)) };
-}
-const grown = (after, before) => ({ pss: after.pss - before.pss, own: after.own - before.own });
 try {
   for (let run = 0; run < RUNS; run += 1) {
     const one = await launch(small);
-    await sleep(SETTLE_MS);
     const empty = await memory(one.app);
     await holdListing(one.session, large);
-    await sleep(SETTLE_MS);
     const held = await memory(one.app);
     await one.session.execute('window.velloranHeldListing = null;');
-    await sleep(SETTLE_MS);
     const dropped = await memory(one.app);
     await close(one);
 
     const full = await launch(large);
     await full.session.waitFor(ALL_ARRIVED, 180000, 20);
-    await sleep(SETTLE_MS);
     const open = await memory(full.app);
     await close(full);
     const result = { floor: grown(held, empty), dropped: grown(dropped, empty), app: grown(open, empty) };
