@@ -119,6 +119,14 @@ test('the quick switcher draws a screenful of rows, more as it scrolls, and the 
   await page.keyboard.press('Backspace');
   await page.waitForFunction(() => document.querySelectorAll('.switcherItem').length === 20);
   assert.equal(await page.textContent('.switcherItem.active .switcherTitle'), 'Sprint 01');
+  // The list scrolled by hand shows the new query's rows from the top.
+  assert.equal(await page.$eval('.switcherList', (list) => list.scrollTop), 0);
+  // So does a list scrolled by moving the highlight down its rows.
+  for (let i = 0; i < 15; i += 1) await page.keyboard.press('ArrowDown');
+  await page.waitForFunction(() => document.querySelector('.switcherList').scrollTop > 0);
+  await page.keyboard.type('t');
+  await page.waitForFunction(() => document.querySelector('.switcherItem.active .switcherTitle')?.textContent === 'Sprint 01');
+  assert.equal(await page.$eval('.switcherList', (list) => list.scrollTop), 0);
   await page.keyboard.press('Escape');
   await page.waitForSelector('.switcherModal', { state: 'detached' });
   assert.equal(await blur(), 'none');

@@ -11,19 +11,24 @@ function Highlighted({ text, positions }: { text: string; positions: readonly nu
   return <>{highlightRuns(text, positions).map((run, index) => (run.matched ? <mark key={index}>{run.text}</mark> : run.text))}</>;
 }
 
+// The same element on every key: React then leaves each row's icon as it is instead of
+// building its drawing again.
+const NOTE_ICON = <FileText size={15} aria-hidden="true" />;
+const CREATE_ICON = <FilePlus size={15} aria-hidden="true" />;
+
 /** A row's content; the row elements stay in place from key to key and only this changes. */
 const RowContent = memo(function RowContent({ row }: { row: SwitcherRow }) {
   if (row.kind === 'create') {
     return (
       <>
-        <FilePlus size={15} aria-hidden="true" />
+        {CREATE_ICON}
         <span className="switcherTitle">{createRowLabel(row.title)}</span>
       </>
     );
   }
   return (
     <>
-      <FileText size={15} aria-hidden="true" />
+      {NOTE_ICON}
       <span className="switcherTitle">
         <Highlighted text={row.ranked.note.title} positions={row.ranked.titlePositions} />
       </span>
@@ -47,6 +52,10 @@ export function QuickSwitcher() {
   const [highlight, setHighlight] = useState(0);
   const [asked, setAsked] = useState(ROW_PAGE);
   const list = useRef<HTMLUListElement>(null);
+  // Whether the list is scrolled away from its top, as its last scroll left it. A key asks this
+  // instead of the list: reading or setting the list's scroll position lays the page out within
+  // the key, before its rows are even drawn.
+  const scrolledDown = useRef(false);
   // The recent list is read once per opening: opening notes closes the switcher anyway.
   const [recent] = useState(() => store.recentNoteIds());
   const rows = useMemo(() => switcherRows(notes, query, recent), [notes, query, recent]);
@@ -55,6 +64,8 @@ export function QuickSwitcher() {
   // Before the check for more rows below, which must see the list where the highlight puts it.
   useLayoutEffect(() => {
     document.getElementById(`switcherRow-${highlight}`)?.scrollIntoView({ block: 'nearest' });
+    // Its scroll event may come after the next key.
+    if (highlight > 0) scrolledDown.current = true;
   }, [highlight]);
 
   const choose = (row: SwitcherRow | undefined) => {
@@ -91,6 +102,10 @@ export function QuickSwitcher() {
   };
   // eslint-disable-next-line react-hooks/exhaustive-deps
   useLayoutEffect(drawMoreNearEnd, [asked]);
+  const onScroll = () => {
+    if (list.current) scrolledDown.current = list.current.scrollTop > 0;
+    drawMoreNearEnd();
+  };
 
   return (
     <ModalLayer className="switcherModal" eyebrow="Ctrl O" title="Quick switcher" onClose={close}>
@@ -109,11 +124,14 @@ export function QuickSwitcher() {
           setHighlight(0);
           setAsked(ROW_PAGE);
           // A new query's rows start at the top.
-          if (list.current) list.current.scrollTop = 0;
+          if (list.current && scrolledDown.current) {
+            list.current.scrollTop = 0;
+            scrolledDown.current = false;
+          }
         }}
         onKeyDown={onKeyDown}
       />
-      <ul className="switcherList" id="switcherList" role="listbox" aria-label="Notes" ref={list} onScroll={drawMoreNearEnd}>
+      <ul className="switcherList" id="switcherList" role="listbox" aria-label="Notes" ref={list} onScroll={onScroll}>
         {rows.length === 0 && <li className="switcherEmpty">No notes yet.</li>}
         {rows.slice(0, drawn).map((row, index) => (
           // Keyed by place, so a key reuses the row elements and only their text changes.
