@@ -141,6 +141,28 @@ test('the quick switcher draws a screenful of rows, more as it scrolls, and the 
   await close();
 });
 
+test('in a window too tall for a page of rows, each key draws the rows that fill the list at once, not a page and then more', async () => {
+  const { page, errors, close } = await openUiWithNotes(ui, { notes: SPRINTS, active: 'Guide.md', mode: 'edit' });
+  await page.setViewportSize({ width: 1400, height: 1600 });
+  await page.keyboard.press('Control+o');
+  await page.waitForSelector('.switcherModal input:focus');
+  // A page does not fill this list, so the opening draws a second one.
+  await page.waitForFunction(() => document.querySelectorAll('.switcherItem').length === 40);
+  await page.$eval('.switcherList', (list) => {
+    window.rowsAddedOrRemoved = 0;
+    new MutationObserver((records) => (window.rowsAddedOrRemoved += records.length)).observe(list, { childList: true });
+  });
+  for (const key of 'sprint') {
+    await page.keyboard.type(key);
+    await page.waitForFunction(() => new Promise((resolve) => requestAnimationFrame(() => resolve(true))));
+  }
+  await page.waitForFunction(() => document.querySelector('.switcherItem.active .switcherTitle')?.textContent === 'Sprint 01');
+  assert.equal(await page.$$eval('.switcherItem', (rows) => rows.length), 40);
+  assert.equal(await page.evaluate(() => window.rowsAddedOrRemoved), 0);
+  assert.deepEqual(errors, []);
+  await close();
+});
+
 test('a switcher row too narrow for its title and path cuts the path first and never hides the title', async () => {
   const deepFolder = `${Array.from({ length: 12 }, (_, i) => `folder level ${i + 1}`).join('/')}`;
   const longTitle = 'A title long enough to need most of the row on its own, and then some more words';

@@ -51,6 +51,9 @@ export function QuickSwitcher() {
   const [query, setQuery] = useState('');
   const [highlight, setHighlight] = useState(0);
   const [asked, setAsked] = useState(ROW_PAGE);
+  // How many rows fill the list at its top: a page, or more in a tall window. Each new query
+  // starts with this many, so that its key does not draw a page, measure it and draw again.
+  const fillingPage = useRef(ROW_PAGE);
   const list = useRef<HTMLUListElement>(null);
   // Whether the list is scrolled away from its top, as its last scroll left it. A key asks this
   // instead of the list: reading or setting the list's scroll position lays the page out within
@@ -98,7 +101,9 @@ export function QuickSwitcher() {
   // every key: measuring the list forces its layout within the key, and a page that filled the
   // list once fills it for any query.
   const drawMoreNearEnd = () => {
-    if (list.current && drawn < rows.length && nearEnd(list.current)) setAsked(drawn + ROW_PAGE);
+    if (!list.current || drawn >= rows.length || !nearEnd(list.current)) return;
+    if (!scrolledDown.current) fillingPage.current = drawn + ROW_PAGE;
+    setAsked(drawn + ROW_PAGE);
   };
   // eslint-disable-next-line react-hooks/exhaustive-deps
   useLayoutEffect(drawMoreNearEnd, [asked]);
@@ -122,7 +127,7 @@ export function QuickSwitcher() {
         onChange={(event) => {
           setQuery(event.target.value);
           setHighlight(0);
-          setAsked(ROW_PAGE);
+          setAsked(fillingPage.current);
           // A new query's rows start at the top.
           if (list.current && scrolledDown.current) {
             list.current.scrollTop = 0;
