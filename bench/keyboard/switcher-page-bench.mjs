@@ -4,8 +4,9 @@
 // typed after `[[` in the note editor. The peer, in the same browser and run, is a bare page
 // whose field filters the same titles by plain case-insensitive substring on each key and
 // draws the first 50 as list rows: the least a search box over the vault does per key.
-// Usage: node bench/keyboard/switcher-page-bench.mjs [--notes 20000] [--rounds 3] [--css file.css]
+// Usage: node bench/keyboard/switcher-page-bench.mjs [--notes 20000] [--rounds 3] [--css file.css] [--height 0]
 //   --css adds a style sheet to the app's page first, to try a style change without a build.
+//   --height sets the app's window height in pixels (0: the test harness's 900), e.g. one too tall for a page of switcher rows.
 //   $VELLORAN_UI_DIST (else build/ui-dist): the built UI.
 import fs from 'node:fs';
 import { launchChromium, openUiWithNotes, serveFolder } from '../../e2e/lib/browser.mjs';
@@ -14,7 +15,7 @@ import { parseOptions } from '../lib/options.mjs';
 import { median, quantile } from '../lib/statistics.mjs';
 import { makeNotes, QUERIES } from './benchVault.mjs';
 
-const options = parseOptions(process.argv.slice(2), { notes: 20000, rounds: 3, css: '' });
+const options = parseOptions(process.argv.slice(2), { notes: 20000, rounds: 3, css: '', height: 0 });
 const notes = makeNotes(options.notes);
 const ACTIVE = { id: 'Bench note.md', title: 'Bench note', path: 'Bench note.md', content: '# Bench note\n\n', updatedAt: '2024-05-01T10:00:00.000Z' };
 
@@ -62,6 +63,7 @@ async function openApp(browser, url) {
   const app = await openUiWithNotes({ browser, url }, { notes: [ACTIVE, ...notes], active: ACTIVE.id, mode: 'edit' });
   await app.page.waitForSelector('.editorHost .cm-content');
   if (options.css) await app.page.addStyleTag({ content: fs.readFileSync(options.css, 'utf8') });
+  if (options.height) await app.page.setViewportSize({ width: 1400, height: options.height });
   return app;
 }
 

@@ -4,8 +4,9 @@
 // raster and display threads, then prints, for each key, its keydown-to-painted time and each
 // thread's busy time in that span with its largest kinds of work.
 // Usage: node bench/keyboard/switcher-trace.mjs [--notes 20000] [--queries 2] [--target switcher|completion]
-//          [--out trace.json] [--css file.css] [--keys 0]
+//          [--out trace.json] [--css file.css] [--keys 0] [--height 0]
 //   --keys 0 prints only the processor time per key; --out keeps the whole trace; --css adds a style sheet to the page first, to try a style change without a build.
+//   --height sets the window height in pixels (0: the test harness's 900).
 //   $VELLORAN_UI_DIST (else build/ui-dist): the built UI.
 import fs from 'node:fs';
 import { launchChromium, openUiWithNotes, serveFolder } from '../../e2e/lib/browser.mjs';
@@ -13,7 +14,7 @@ import { typeTimed } from '../editor/keyLatency.mjs';
 import { parseOptions } from '../lib/options.mjs';
 import { makeNotes, QUERIES } from './benchVault.mjs';
 
-const options = parseOptions(process.argv.slice(2), { notes: 20000, queries: 2, target: 'switcher', out: '', css: '', keys: 1 });
+const options = parseOptions(process.argv.slice(2), { notes: 20000, queries: 2, target: 'switcher', out: '', css: '', keys: 1, height: 0 });
 const notes = makeNotes(options.notes);
 const ACTIVE = { id: 'Bench note.md', title: 'Bench note', path: 'Bench note.md', content: '# Bench note\n\n', updatedAt: '2024-05-01T10:00:00.000Z' };
 const CATEGORIES = [
@@ -164,6 +165,7 @@ try {
   const app = await openUiWithNotes({ browser, url: server.url }, { notes: [ACTIVE, ...notes], active: ACTIVE.id, mode: 'edit' });
   await app.page.waitForSelector('.editorHost .cm-content');
   if (options.css) await app.page.addStyleTag({ content: fs.readFileSync(options.css, 'utf8') });
+  if (options.height) await app.page.setViewportSize({ width: 1400, height: options.height });
   await app.page.click('.editorHost .cm-content');
   await app.page.keyboard.press('Control+End');
   // One untraced query first, as the bench's later rounds are: the code is compiled and the index built.

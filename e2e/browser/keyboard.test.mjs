@@ -119,6 +119,14 @@ test('the quick switcher draws a screenful of rows, more as it scrolls, and the 
   await page.keyboard.press('Backspace');
   await page.waitForFunction(() => document.querySelectorAll('.switcherItem').length === 20);
   assert.equal(await page.textContent('.switcherItem.active .switcherTitle'), 'Sprint 01');
+  // The list scrolled by hand shows the new query's rows from the top.
+  assert.equal(await page.$eval('.switcherList', (list) => list.scrollTop), 0);
+  // So does a list scrolled by moving the highlight down its rows.
+  for (let i = 0; i < 15; i += 1) await page.keyboard.press('ArrowDown');
+  await page.waitForFunction(() => document.querySelector('.switcherList').scrollTop > 0);
+  await page.keyboard.type('t');
+  await page.waitForFunction(() => document.querySelector('.switcherItem.active .switcherTitle')?.textContent === 'Sprint 01');
+  assert.equal(await page.$eval('.switcherList', (list) => list.scrollTop), 0);
   await page.keyboard.press('Escape');
   await page.waitForSelector('.switcherModal', { state: 'detached' });
   assert.equal(await blur(), 'none');
@@ -129,6 +137,28 @@ test('the quick switcher draws a screenful of rows, more as it scrolls, and the 
   await page.keyboard.press('Escape');
   await page.waitForSelector('.paletteModal', { state: 'detached' });
   assert.equal(await blur(), 'none');
+  assert.deepEqual(errors, []);
+  await close();
+});
+
+test('in a window too tall for a page of rows, each key draws the rows that fill the list at once, not a page and then more', async () => {
+  const { page, errors, close } = await openUiWithNotes(ui, { notes: SPRINTS, active: 'Guide.md', mode: 'edit' });
+  await page.setViewportSize({ width: 1400, height: 1600 });
+  await page.keyboard.press('Control+o');
+  await page.waitForSelector('.switcherModal input:focus');
+  // A page does not fill this list, so the opening draws a second one.
+  await page.waitForFunction(() => document.querySelectorAll('.switcherItem').length === 40);
+  await page.$eval('.switcherList', (list) => {
+    window.rowsAddedOrRemoved = 0;
+    new MutationObserver((records) => (window.rowsAddedOrRemoved += records.length)).observe(list, { childList: true });
+  });
+  for (const key of 'sprint') {
+    await page.keyboard.type(key);
+    await page.waitForFunction(() => new Promise((resolve) => requestAnimationFrame(() => resolve(true))));
+  }
+  await page.waitForFunction(() => document.querySelector('.switcherItem.active .switcherTitle')?.textContent === 'Sprint 01');
+  assert.equal(await page.$$eval('.switcherItem', (rows) => rows.length), 40);
+  assert.equal(await page.evaluate(() => window.rowsAddedOrRemoved), 0);
   assert.deepEqual(errors, []);
   await close();
 });

@@ -11,19 +11,24 @@ function Highlighted({ text, positions }: { text: string; positions: readonly nu
   return <>{highlightRuns(text, positions).map((run, index) => (run.matched ? <mark key={index}>{run.text}</mark> : run.text))}</>;
 }
 
+// The same element on every key: React then leaves each row's icon as it is instead of
+// building its drawing again.
+const NOTE_ICON = <FileText size={15} aria-hidden="true" />;
+const CREATE_ICON = <FilePlus size={15} aria-hidden="true" />;
+
 /** A row's content; the row elements stay in place from key to key and only this changes. */
 const RowContent = memo(function RowContent({ row }: { row: SwitcherRow }) {
   if (row.kind === 'create') {
     return (
       <>
-        <FilePlus size={15} aria-hidden="true" />
+        {CREATE_ICON}
         <span className="switcherTitle">{createRowLabel(row.title)}</span>
       </>
     );
   }
   return (
     <>
-      <FileText size={15} aria-hidden="true" />
+      {NOTE_ICON}
       <span className="switcherTitle">
         <Highlighted text={row.ranked.note.title} positions={row.ranked.titlePositions} />
       </span>
@@ -46,7 +51,14 @@ export function QuickSwitcher() {
   const [query, setQuery] = useState('');
   const [highlight, setHighlight] = useState(0);
   const [asked, setAsked] = useState(ROW_PAGE);
+  // How many rows fill the list at its top: a page, or more in a tall window. Each new query
+  // starts with this many, so that its key does not draw a page, measure it and draw again.
+  const fillingPage = useRef(ROW_PAGE);
   const list = useRef<HTMLUListElement>(null);
+  // Whether the list is scrolled away from its top, as its last scroll left it. A key asks this
+  // instead of the list: reading or setting the list's scroll position lays the page out within
+  // the key, before its rows are even drawn.
+  const scrolledDown = useRef(false);
   // The recent list is read once per opening: opening notes closes the switcher anyway.
   const [recent] = useState(() => store.recentNoteIds());
   const rows = useMemo(() => switcherRows(notes, query, recent), [notes, query, recent]);
@@ -55,6 +67,8 @@ export function QuickSwitcher() {
   // Before the check for more rows below, which must see the list where the highlight puts it.
   useLayoutEffect(() => {
     document.getElementById(`switcherRow-${highlight}`)?.scrollIntoView({ block: 'nearest' });
+    // Its scroll event may come after the next key.
+    if (highlight > 0) scrolledDown.current = true;
   }, [highlight]);
 
   const choose = (row: SwitcherRow | undefined) => {
@@ -87,10 +101,16 @@ export function QuickSwitcher() {
   // every key: measuring the list forces its layout within the key, and a page that filled the
   // list once fills it for any query.
   const drawMoreNearEnd = () => {
-    if (list.current && drawn < rows.length && nearEnd(list.current)) setAsked(drawn + ROW_PAGE);
+    if (!list.current || drawn >= rows.length || !nearEnd(list.current)) return;
+    if (!scrolledDown.current) fillingPage.current = drawn + ROW_PAGE;
+    setAsked(drawn + ROW_PAGE);
   };
   // eslint-disable-next-line react-hooks/exhaustive-deps
   useLayoutEffect(drawMoreNearEnd, [asked]);
+  const onScroll = () => {
+    if (list.current) scrolledDown.current = list.current.scrollTop > 0;
+    drawMoreNearEnd();
+  };
 
   return (
     <ModalLayer className="switcherModal" eyebrow="Ctrl O" title="Quick switcher" onClose={close}>
@@ -107,13 +127,16 @@ export function QuickSwitcher() {
         onChange={(event) => {
           setQuery(event.target.value);
           setHighlight(0);
-          setAsked(ROW_PAGE);
+          setAsked(fillingPage.current);
           // A new query's rows start at the top.
-          if (list.current) list.current.scrollTop = 0;
+          if (list.current && scrolledDown.current) {
+            list.current.scrollTop = 0;
+            scrolledDown.current = false;
+          }
         }}
         onKeyDown={onKeyDown}
       />
-      <ul className="switcherList" id="switcherList" role="listbox" aria-label="Notes" ref={list} onScroll={drawMoreNearEnd}>
+      <ul className="switcherList" id="switcherList" role="listbox" aria-label="Notes" ref={list} onScroll={onScroll}>
         {rows.length === 0 && <li className="switcherEmpty">No notes yet.</li>}
         {rows.slice(0, drawn).map((row, index) => (
           // Keyed by place, so a key reuses the row elements and only their text changes.

@@ -5,7 +5,7 @@ import { compareText } from '../../graph/collation';
 import type { Note } from '../../graph';
 import { BestOf } from './bestOf';
 import { fuzzyMatch, fuzzyScore, isSubsequence } from './fuzzyMatch';
-import { mayHoldAll, needleOf, scoreCeiling, textProfile, type Needle, type TextProfile } from './scoreCeiling';
+import { needleOf, scoreCeiling, textProfile, type Needle, type TextProfile } from './scoreCeiling';
 
 /**
  * A note prepared for matching: its id, title and path with lower-cased copies. It holds no
@@ -20,6 +20,15 @@ interface IndexedNote {
   pathLower: string;
   titleProfile: TextProfile;
   pathProfile: TextProfile;
+  /** The profiles' character sets again, on the entry itself: nearly every note a key looks at
+   *  is turned away by these alone, and reading them from here saves a load per text. */
+  titleCharacters: number;
+  pathCharacters: number;
+  /** The ranking call that last marked this note as recently opened, and its place in that
+   *  call's recent list: a call marks its few recent notes instead of looking every
+   *  candidate up by id. */
+  recentMark: number;
+  recentPlace: number;
   /** The note's place in the note list. */
   position: number;
   /** The note's place in title order (then path order): ties are broken by this number. */
@@ -73,17 +82,25 @@ export function noteRankIndex(notes: readonly Note[]): NoteRankIndex {
 }
 
 function buildIndex(notes: readonly Note[]): NoteRankIndex {
-  const entries = notes.map(({ id, title, path }, position) => ({
-    id,
-    title,
-    path,
-    titleLower: title.toLowerCase(),
-    pathLower: path.toLowerCase(),
-    titleProfile: textProfile(title, title.toLowerCase()),
-    pathProfile: textProfile(path, path.toLowerCase()),
-    position,
-    order: 0,
-  }));
+  const entries = notes.map(({ id, title, path }, position): IndexedNote => {
+    const titleProfile = textProfile(title, title.toLowerCase());
+    const pathProfile = textProfile(path, path.toLowerCase());
+    return {
+      id,
+      title,
+      path,
+      titleLower: title.toLowerCase(),
+      pathLower: path.toLowerCase(),
+      titleProfile,
+      pathProfile,
+      titleCharacters: titleProfile.characters,
+      pathCharacters: pathProfile.characters,
+      recentMark: 0,
+      recentPlace: NEVER_OPENED,
+      position,
+      order: 0,
+    };
+  });
   const byTitle = [...entries].sort((a, b) => compareText(a.title, b.title) || compareText(a.path, b.path));
   byTitle.forEach((entry, order) => (entry.order = order));
   return {
@@ -147,24 +164,23 @@ export function rankNotesOnly(index: NoteRankIndex, query: string, recent: reado
 function rankEntries(index: NoteRankIndex, query: string, recent: readonly string[], limit: number): { entry: IndexedNote; score: number }[] {
   const needle = queryNeedle(query);
   if (needle === '') return emptyQueryList(index, recent, limit);
-  const recency = new Map<string, number>();
-  recent.forEach((id, position) => recency.set(id, position));
+  const mark = markRecent(index, recent);
   const best = new BestOf<Hit>(limit, better);
   const matched: IndexedNote[] = [];
   const profiled = needleOf(needle);
   for (const entry of candidatesFor(index, needle)) {
     // Most notes miss a query of a few letters: the character sets and a plain in-order test
     // reject them before scoring.
-    const inTitle = holds(profiled, entry.titleLower, entry.titleProfile);
-    if (!inTitle && !holds(profiled, entry.pathLower, entry.pathProfile)) continue;
+    const inTitle = holds(profiled, entry.titleLower, entry.titleCharacters);
+    if (!inTitle && !holds(profiled, entry.pathLower, entry.pathCharacters)) continue;
     matched.push(entry);
     const titleCeiling = inTitle ? scoreCeiling(profiled, entry.titleProfile, entry.titleLower) * TITLE_WEIGHT : -Infinity;
-    const pathCeiling = mayHoldAll(profiled, entry.pathProfile) ? scoreCeiling(profiled, entry.pathProfile, entry.pathLower) : -Infinity;
+    const pathCeiling = holdsCharacters(profiled, entry.pathCharacters) ? scoreCeiling(profiled, entry.pathProfile, entry.pathLower) : -Infinity;
     const ceiling = Math.max(titleCeiling, pathCeiling);
     const worst = best.full ? best.worst()! : null;
     // Most hits cannot make the list, and their ceiling tells so without scoring them.
     if (worst && ceiling < worst.score) continue;
-    const entryRecency = recency.get(entry.id) ?? NEVER_OPENED;
+    const entryRecency = entry.recentMark === mark ? entry.recentPlace : NEVER_OPENED;
     // A hit that ties the worst row kept ranks after it unless it wins the tie, which recency
     // and title order settle without scoring.
     const tieWins = !worst || winsTie(entryRecency, entry, worst);
@@ -218,8 +234,42 @@ function reaches(ceiling: number, floor: number, tieWins: boolean): boolean {
   return ceiling !== -Infinity && (ceiling > floor || (tieWins && ceiling === floor));
 }
 
-function holds(needle: Needle, lower: string, profile: TextProfile): boolean {
-  return mayHoldAll(needle, profile) && isSubsequence(needle.text, 0, lower, 0);
+function holds(needle: Needle, lower: string, characters: number): boolean {
+  return holdsCharacters(needle, characters) && isSubsequence(needle.text, 0, lower, 0);
+}
+
+/** `mayHoldAll` on a character set kept on the entry. */
+function holdsCharacters(needle: Needle, characters: number): boolean {
+  return (needle.characters & characters) === needle.characters;
+}
+
+let lastMark = 0;
+
+/**
+ * Marks the indexed notes in the recent list with a new mark and their place in it (a note
+ * listed twice keeps its later place, as the list is read in order); the mark is returned.
+ */
+function markRecent(index: NoteRankIndex, recent: readonly string[]): number {
+  lastMark += 1;
+  const mark = (entry: IndexedNote, place: number) => {
+    entry.recentMark = lastMark;
+    entry.recentPlace = place;
+  };
+  if (index.positionById.size === index.entries.length) {
+    recent.forEach((id, place) => {
+      const position = index.positionById.get(id);
+      if (position !== undefined) mark(index.entries[position], place);
+    });
+  } else if (recent.length > 0) {
+    // Notes sharing an id share its place, which only a look at every note finds.
+    const places = new Map<string, number>();
+    recent.forEach((id, place) => places.set(id, place));
+    for (const entry of index.entries) {
+      const place = places.get(entry.id);
+      if (place !== undefined) mark(entry, place);
+    }
+  }
+  return lastMark;
 }
 
 function withPositions(index: NoteRankIndex, query: string, entry: IndexedNote, score: number): RankedNote {
