@@ -7,6 +7,7 @@
 #include "bridge/window_labels.h"
 #include "platform/data_dir.h"
 #include "settings/app_state.h"
+#include "shell/answer_writing.h"
 #include "shell/asset_scheme.h"
 #include "shell/bridge_transport.h"
 #include "shell/injected_script.h"
@@ -87,9 +88,9 @@ void App::start_early_listing() {
   const Command* list_notes = dispatcher_->table().find("list_notes");
   if (list_notes == nullptr) return;
   std::string vault = (*saved)["vaultPath"].get<std::string>();
-  early_listing_ = std::make_shared<EarlyListing>(
+  early_listing_ = std::make_shared<vault::EarlyListing>(
       kMainWindowLabel, vault, [this, command = *list_notes, vault] {
-        return run_command(command, Json{{"vault", vault}}, CallContext{kMainWindowLabel, *host_});
+        return make_ready(run_command(command, Json{{"vault", vault}}, CallContext{kMainWindowLabel, *host_}));
       });
   // Unclaimed, it lives as long as an answer nobody fetched.
   early_listing_expiry_ = g_timeout_add_seconds(

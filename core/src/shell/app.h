@@ -9,7 +9,7 @@
 #include <string>
 
 #include "bridge/dispatcher.h"
-#include "shell/early_listing.h"
+#include "vault/early_listing.h"
 #include "shell/gui_host.h"
 #include "shell/large_answers.h"
 #include "shell/windows.h"
@@ -57,7 +57,7 @@ class App {
   std::unique_ptr<GuiHost> host_;
   std::unique_ptr<Dispatcher> dispatcher_;
   // The saved vault's listing started with the app, and the timer that drops it unclaimed.
-  std::shared_ptr<EarlyListing> early_listing_;
+  std::shared_ptr<vault::EarlyListing> early_listing_;
   guint early_listing_expiry_ = 0;
 };
 

@@ -5,6 +5,7 @@
 
 #include "bridge/request_text.h"
 #include "common/json_writer.h"
+#include "shell/answer_writing.h"
 #include "shell/dialogs.h"
 #include "shell/main_thread.h"
 
@@ -85,7 +86,7 @@ gboolean on_command(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
   std::string command = message["cmd"].get<std::string>();
   Dispatcher* dispatcher = context->dispatcher;
   PageAnswer page{std::move(pending), context->large_answers, context->view};
-  std::shared_ptr<EarlyListing> early = context->early_listing.lock();
+  std::shared_ptr<vault::EarlyListing> early = context->early_listing.lock();
   if (early && early->claim(label, command, args)) {
     // In the call's turn, where the listing itself would run: the page's watcher was asked for by then.
     dispatcher->in_turn([early, dispatcher, label, command = std::move(command), args = std::move(args),

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "bridge/dispatcher.h"
-#include "shell/early_listing.h"
+#include "vault/early_listing.h"
 #include "shell/large_answers.h"
 #include "shell/windows.h"
 
@@ -19,7 +19,7 @@ struct TransportContext {
   WindowRegistry* windows;
   WebKitWebView* view;
   LargeAnswers* large_answers;  // outlives every view
-  std::weak_ptr<EarlyListing> early_listing;  // the saved vault's listing made at start-up, if any
+  std::weak_ptr<vault::EarlyListing> early_listing;  // the saved vault's listing made at start-up, if any
 };
 
 /// Installs the command handler ("velloran") and the dialog handler

@@ -1,6 +1,6 @@
-#include "shell/early_listing.h"
+#include "vault/early_listing.h"
 
-namespace velloran::shell {
+namespace velloran::vault {
 
 namespace {
 constexpr const char* kListNotes = "list_notes";
@@ -15,10 +15,10 @@ EarlyListing::~EarlyListing() {
 
 void EarlyListing::run(const List& list) {
   // The watch comes first, so every change made while the files are read is seen.
-  Result<std::unique_ptr<vault::TreeWatcher>> watcher = vault::TreeWatcher::open(vault_);
+  Result<std::unique_ptr<TreeWatcher>> watcher = TreeWatcher::open(vault_);
   std::optional<ReadyAnswer> answer;
   if (watcher) {
-    ReadyAnswer ready = make_ready(list());
+    ReadyAnswer ready = list();
     if (ready.ok) answer = std::move(ready);
   }
   std::lock_guard lock(mutex_);
@@ -42,7 +42,7 @@ bool EarlyListing::claim(const std::string& window, const std::string& command, 
 std::optional<ReadyAnswer> EarlyListing::take() {
   std::unique_lock lock(mutex_);
   finished_.wait(lock, [this] { return done_; });
-  std::unique_ptr<vault::TreeWatcher> watcher = std::move(watcher_);
+  std::unique_ptr<TreeWatcher> watcher = std::move(watcher_);
   std::optional<ReadyAnswer> answer = std::move(answer_);
   answer_.reset();
   if (!watcher || !answer) return std::nullopt;
@@ -61,4 +61,4 @@ void EarlyListing::drop() {
   answer_.reset();
 }
 
-}  // namespace velloran::shell
+}  // namespace velloran::vault

@@ -1,4 +1,4 @@
-#include "shell/ready_answer.h"
+#include "shell/answer_writing.h"
 
 #include <malloc.h>
 

@@ -18,16 +18,16 @@
 #include <string>
 #include <thread>
 
+#include "bridge/ready_answer.h"
 #include "common/json.h"
-#include "shell/ready_answer.h"
 #include "vault/watcher.h"
 
-namespace velloran::shell {
+namespace velloran::vault {
 
 class EarlyListing {
  public:
-  /// Lists the vault (as `list_notes` does for the window).
-  using List = std::function<Reply()>;
+  /// Lists the vault as `list_notes` answers the window, made ready for its page.
+  using List = std::function<ReadyAnswer()>;
 
   /// Watches `vault` and then lists it through `list` on a thread of its own.
   EarlyListing(std::string window, std::string vault, List list);
@@ -60,9 +60,9 @@ class EarlyListing {
   bool done_ = false;
   bool claimed_ = false;
   bool dropped_ = false;
-  std::unique_ptr<vault::TreeWatcher> watcher_;  // from before the listing began
+  std::unique_ptr<TreeWatcher> watcher_;  // from before the listing began
   std::optional<ReadyAnswer> answer_;
   std::thread thread_;  // last: started once everything it touches exists
 };
 
-}  // namespace velloran::shell
+}  // namespace velloran::vault
