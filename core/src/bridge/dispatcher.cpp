@@ -81,6 +81,16 @@ void Dispatcher::dispatch(const std::string& window, const std::string& name, Js
   }
 }
 
+void Dispatcher::in_turn(std::function<void()> task) {
+  serial_.post([task = std::move(task)] {
+    try {
+      task();
+    } catch (...) {
+      // Like a call's body, nothing thrown may end the command thread.
+    }
+  });
+}
+
 void Dispatcher::wait_idle() {
   // Serial tasks start network ones but no others, and network tasks start
   // none, so draining in this order is enough.

@@ -39,6 +39,10 @@ class Dispatcher {
   /// empty `window` means the call did not come from a window.
   void dispatch(const std::string& window, const std::string& command, Json args, ReplyFn reply);
 
+  /// Runs `task` on the command thread in its turn among the serial calls
+  /// dispatched so far, as a serial call's body would run.
+  void in_turn(std::function<void()> task);
+
   /// Blocks until every call dispatched so far has been answered.
   void wait_idle();
 

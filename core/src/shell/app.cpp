@@ -6,6 +6,8 @@
 #include "bridge/command_table.h"
 #include "bridge/window_labels.h"
 #include "platform/data_dir.h"
+#include "settings/app_state.h"
+#include "shell/answer_writing.h"
 #include "shell/asset_scheme.h"
 #include "shell/bridge_transport.h"
 #include "shell/injected_script.h"
@@ -56,20 +58,52 @@ App::App(AppOptions options) : options_(options) {
   // A closed window's watcher stops with it (quitting closes every window).
   windows_ = std::make_unique<WindowRegistry>(
       app_, [this](const std::string& label) { return make_view(label); },
-      [this](const std::string& label) { host_->window_resources().release(label); });
+      [this](const std::string& label) {
+        host_->window_resources().release(label);
+        if (label == kMainWindowLabel) drop_early_listing();
+      });
   host_ = std::make_unique<GuiHost>(*windows_, [this](const std::string& program) {
     relaunch_program_ = program;
     close_all_windows();
   });
   dispatcher_ = std::make_unique<Dispatcher>(make_command_table(), *host_);
+  start_early_listing();
   g_signal_connect(app_, "startup", G_CALLBACK(on_startup), this);
   g_signal_connect(app_, "activate", G_CALLBACK(on_activate), this);
 }
 
 App::~App() {
+  if (early_listing_expiry_ != 0) g_source_remove(early_listing_expiry_);
+  early_listing_.reset();  // a listing still running finishes while the dispatcher and host exist
   dispatcher_.reset();  // answers in flight finish before the windows go
   if (web_context_) g_object_unref(web_context_);
   g_object_unref(app_);
+}
+
+// The main window reopens the saved vault, and its page lists it first thing: the listing
+// starts now, beside the window's and the web process's own start-up.
+void App::start_early_listing() {
+  Result<Json> saved = settings::load_app_state(kMainWindowLabel);
+  if (!saved || !saved->is_object() || !(*saved)["vaultPath"].is_string()) return;
+  const Command* list_notes = dispatcher_->table().find("list_notes");
+  if (list_notes == nullptr) return;
+  std::string vault = (*saved)["vaultPath"].get<std::string>();
+  early_listing_ = std::make_shared<vault::EarlyListing>(
+      kMainWindowLabel, vault, [this, command = *list_notes, vault] {
+        return make_ready(run_command(command, Json{{"vault", vault}}, CallContext{kMainWindowLabel, *host_}));
+      });
+  // Unclaimed, it lives as long as an answer nobody fetched.
+  early_listing_expiry_ = g_timeout_add_seconds(
+      static_cast<guint>(LargeAnswers::kUnclaimedLifetime.count()), +[](gpointer data) -> gboolean {
+        auto* self = static_cast<App*>(data);
+        self->early_listing_expiry_ = 0;
+        self->drop_early_listing();
+        return G_SOURCE_REMOVE;
+      }, this);
+}
+
+void App::drop_early_listing() {
+  if (early_listing_) early_listing_->drop();
 }
 
 int App::run() {
@@ -205,7 +239,8 @@ WebKitWebView* App::make_view(const std::string&) {
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_, "user-content-manager",
                                             content, "is-controlled-by-automation", automation_ != nullptr, nullptr));
   g_object_unref(content);  // the view holds it
-  install_bridge(content, TransportContext{dispatcher_.get(), windows_.get(), view, large_answers_.get()});
+  install_bridge(content,
+                 TransportContext{dispatcher_.get(), windows_.get(), view, large_answers_.get(), early_listing_});
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
 
   WebKitSettings* settings = webkit_web_view_get_settings(view);

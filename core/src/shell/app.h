@@ -9,6 +9,7 @@
 #include <string>
 
 #include "bridge/dispatcher.h"
+#include "vault/early_listing.h"
 #include "shell/gui_host.h"
 #include "shell/large_answers.h"
 #include "shell/windows.h"
@@ -41,6 +42,8 @@ class App {
   void close_all_windows();
   void open_further_window();
   void create_web_context();
+  void start_early_listing();
+  void drop_early_listing();
   WebKitWebView* make_view(const std::string& label);
 
   AppOptions options_;
@@ -53,6 +56,9 @@ class App {
   std::unique_ptr<WindowRegistry> windows_;
   std::unique_ptr<GuiHost> host_;
   std::unique_ptr<Dispatcher> dispatcher_;
+  // The saved vault's listing started with the app, and the timer that drops it unclaimed.
+  std::shared_ptr<vault::EarlyListing> early_listing_;
+  guint early_listing_expiry_ = 0;
 };
 
 }  // namespace velloran::shell

@@ -1,11 +1,11 @@
 #include "shell/bridge_transport.h"
 
-#include <malloc.h>
-
+#include <optional>
 #include <string>
 
 #include "bridge/request_text.h"
 #include "common/json_writer.h"
+#include "shell/answer_writing.h"
 #include "shell/dialogs.h"
 #include "shell/main_thread.h"
 
@@ -44,6 +44,29 @@ Result<Json> message_json(JSCValue* value) {
   return message;
 }
 
+// Where a call's answer goes: its page, through the main thread.
+struct PageAnswer {
+  std::shared_ptr<PendingReply> pending;
+  LargeAnswers* answers;
+  const WebKitWebView* view;  // only a key: by the time the answer is in, its window may be gone
+
+  // The reply and the JS context may only be released on the main thread, so this reference
+  // is handed over, not copied: a copy dropped last on the command thread would finalise them there.
+  void operator()(ReadyAnswer ready) {
+    post_to_main([answers = answers, view = view, pending = std::move(pending), ready = std::move(ready)]() mutable {
+      if (!ready.ok) return pending->reject(ready.error);
+      if (!ready.large) return pending->resolve(ready.text);
+      pending->resolve(large_answer_reply(answers->hold(view, std::move(ready.text))));
+    });
+  }
+};
+
+// The answer is written, and compressed when large, on the command's thread, so the
+// window's thread only hands it over.
+ReplyFn answered_by(PageAnswer page) {
+  return [page = std::move(page)](Reply answer) mutable { page(make_ready(std::move(answer))); };
+}
+
 gboolean on_command(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer data) {
   auto* context = static_cast<TransportContext*>(data);
   auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(value));
@@ -60,33 +83,20 @@ gboolean on_command(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
   AppWindow* window = context->windows->find(context->view);
   const std::string label = window ? window->label : "";
   Json args = message.contains("args") ? std::move(message["args"]) : Json(nullptr);
-  context->dispatcher->dispatch(label, message["cmd"].get<std::string>(), std::move(args),
-                                [pending, answers = context->large_answers, view = context->view](Reply answer) mutable {
-    // Written and compressed here, on the command's thread, so the window's thread only hands it over.
-    std::optional<AnswerBytes> gathered;
-    if (answer.ok) gathered = gather_answer([&answer](const TextSink& sink) { write_result(answer, sink); });
-    // Should compression fail, the answer goes inside the reply as a small one does.
-    if (answer.ok && !gathered) gathered = AnswerBytes{result_text(answer), false};
-    const bool large = gathered && gathered->compressed;
-    std::string text = gathered ? std::move(gathered->bytes) : "";
-    if (large) {
-      // What wrote the answer (a listing's index of every note) goes now, and with it
-      // everything the writing took goes back to the system.
-      answer.text = nullptr;
-      answer.value = nullptr;
-      ::malloc_trim(0);
-    }
-    // The reply and the JS context may only be released on the main thread, so this
-    // reference is handed over, not copied: a copy dropped last on the command thread
-    // would finalise them there.
-    // The view is only a key here: by the time the answer is in, its window may be gone.
-    post_to_main([answers, view, large, pending = std::move(pending), ok = answer.ok, text = std::move(text),
-                  error = std::move(answer.error)]() mutable {
-      if (!ok) return pending->reject(error);
-      if (!large) return pending->resolve(text);
-      pending->resolve(large_answer_reply(answers->hold(view, std::move(text))));
+  std::string command = message["cmd"].get<std::string>();
+  Dispatcher* dispatcher = context->dispatcher;
+  PageAnswer page{std::move(pending), context->large_answers, context->view};
+  std::shared_ptr<vault::EarlyListing> early = context->early_listing.lock();
+  if (early && early->claim(label, command, args)) {
+    // In the call's turn, where the listing itself would run: the page's watcher was asked for by then.
+    dispatcher->in_turn([early, dispatcher, label, command = std::move(command), args = std::move(args),
+                         page = std::move(page)]() mutable {
+      if (std::optional<ReadyAnswer> ready = early->take()) return page(std::move(*ready));
+      dispatcher->dispatch(label, command, std::move(args), answered_by(std::move(page)));
     });
-  });
+    return TRUE;
+  }
+  dispatcher->dispatch(label, command, std::move(args), answered_by(std::move(page)));
   return TRUE;
 }
 

@@ -5,7 +5,10 @@
 
 #include <webkit2/webkit2.h>
 
+#include <memory>
+
 #include "bridge/dispatcher.h"
+#include "vault/early_listing.h"
 #include "shell/large_answers.h"
 #include "shell/windows.h"
 
@@ -16,6 +19,7 @@ struct TransportContext {
   WindowRegistry* windows;
   WebKitWebView* view;
   LargeAnswers* large_answers;  // outlives every view
+  std::weak_ptr<vault::EarlyListing> early_listing;  // the saved vault's listing made at start-up, if any
 };
 
 /// Installs the command handler ("velloran") and the dialog handler

@@ -115,6 +115,30 @@ TEST(dispatcher, runs_serial_commands_one_at_a_time_in_arrival_order) {
   EXPECT_EQ(order, expected);
 }
 
+TEST(dispatcher, runs_a_task_in_turn_among_the_serial_calls) {
+  SilentHost host;
+  std::mutex mutex;
+  std::vector<std::string> order;
+  auto note = [&](std::string what) {
+    std::lock_guard lock(mutex);
+    order.push_back(std::move(what));
+  };
+  CommandTable table;
+  table.add({"mark", {{"text", ArgType::String}}, Placement::Serial, [&](const Args& args, const CallContext&) -> Result<Json> {
+               std::this_thread::sleep_for(std::chrono::milliseconds(5));
+               note(args.string("text"));
+               return Json(nullptr);
+             }});
+  Dispatcher dispatcher(std::move(table), host);
+  dispatcher.dispatch("main", "mark", Json{{"text", "before"}}, [](Reply) {});
+  dispatcher.in_turn([&] { note("task"); });
+  // A task that throws leaves the command thread serving the calls after it.
+  dispatcher.in_turn([] { throw std::runtime_error("boom"); });
+  dispatcher.dispatch("main", "mark", Json{{"text", "after"}}, [](Reply) {});
+  dispatcher.wait_idle();
+  EXPECT_EQ(order, (std::vector<std::string>{"before", "task", "after"}));
+}
+
 TEST(dispatcher, async_commands_do_not_wait_for_the_serial_thread) {
   SilentHost host;
   std::promise<void> release;
