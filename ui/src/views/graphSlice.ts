@@ -41,7 +41,7 @@ export const NOTES_GRAPH_QUIET_MS = 150;
  * the page gets its thread back: reading a large vault just opened at once held every key and
  * click for seconds.
  */
-export const NOTE_FACTS_SLICE_MS = 12;
+export const NOTE_FACTS_SLICE_MS = 8;
 
 /**
  * The note graph is then rebuilt for at most this long at a time: at 20,000 notes the whole
