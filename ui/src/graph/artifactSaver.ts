@@ -1,4 +1,5 @@
 import { buildGraphIndex, graphArtifactSteps, type GraphArtifactInput, type GraphChunk } from './artifact';
+import { ArtifactChunkTexts } from './artifactChunkTexts';
 import { stepWithin } from './steps';
 
 /** Calls a named command of the native core; rejects with its error. */
@@ -50,6 +51,8 @@ export class GraphArtifactSaver {
   private timer: unknown = null;
   private running: Promise<void> | null = null;
   private saveQueued = false;
+  /** The last save's chunk texts: a save after an edit converts only the chunks it changed. */
+  private readonly chunkTexts = new ArtifactChunkTexts();
 
   constructor(private readonly options: GraphArtifactSaverOptions) {}
 
@@ -102,9 +105,10 @@ export class GraphArtifactSaver {
     const vault = source.vaultPath;
     let location: unknown;
     try {
-      const steps = graphArtifactSteps({ ...source, generatedAt: clock.now() });
+      const steps = graphArtifactSteps({ ...source, generatedAt: clock.now() }, this.chunkTexts);
       await invoke('prepare_graph_artifact', { vault });
-      // Each chunk is saved as soon as its text is made, so the texts never sit all at once.
+      // Each chunk is saved as soon as its text is made or found among the last save's; the
+      // texts kept are the price of not converting the whole graph again after every edit.
       let step = await this.nextChunk(steps);
       for (; step.done !== true; step = await this.nextChunk(steps)) {
         await invoke('save_graph_chunk', { vault, path: step.value.path, content: step.value.content });

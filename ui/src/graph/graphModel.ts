@@ -10,8 +10,10 @@ export function emptyGraph(): IndexedGraph {
 
 /** The first graph's nodes and edges followed by the second's; the id prefixes never meet. */
 export function mergeGraphs(first: IndexedGraph, second: IndexedGraph): IndexedGraph {
-  const nodes = [...first.nodes, ...second.nodes];
-  const edges = [...first.edges, ...second.edges];
+  // Copied as whole lists (a spread goes item by item): the source part alone holds a
+  // hundred thousand nodes and edges, merged again after every note edit.
+  const nodes = first.nodes.concat(second.nodes);
+  const edges = first.edges.concat(second.edges);
   // Put together when the first view asks; the unchanged part's index is reused then.
   return new IndexedGraph(nodes, edges, () => mergedIndex(first.index, second.index) ?? indexFromIds(nodes, edges));
 }

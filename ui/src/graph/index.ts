@@ -46,6 +46,7 @@ export { toNodeLink, toNodeLinkNode, toNodeLinkLink, type NodeLinkGraph, type No
 export {
   buildGraphArtifact,
   buildGraphIndex,
+  graphArtifactSteps,
   nodeGroup,
   edgeGroup,
   NODES_PER_CHUNK,
@@ -55,6 +56,7 @@ export {
   type GraphChunk,
   type ChunkEntry,
 } from './artifact';
+export { ArtifactChunkTexts } from './artifactChunkTexts';
 export {
   GraphArtifactSaver,
   ARTIFACT_QUIET_MS,

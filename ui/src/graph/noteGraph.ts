@@ -34,13 +34,21 @@ const NOTES_PER_STEP = 256;
  * must stay as they are until it returns the graph.
  */
 export function* noteGraphSteps(notes: readonly Note[], facts: NoteFacts): Generator<void, IndexedGraph, void> {
-  const parts = notes.map((note) => facts.builtOf(note));
+  const parts = new Array<BuiltNoteParts>(notes.length);
   // Each note's node id is built once and shared by its node and every edge that ends at it.
-  const nodeIds = notes.map((note, index) => (parts[index].nodeId ??= noteNodeId(note.id)));
-  yield;
+  const nodeIds = new Array<string>(notes.length);
   const titleIndex = new Map<string, number>();
-  notes.forEach((note, index) => titleIndex.set(note.title, index));
-  const { noteIndexById, nodeIdsUnique, edgeIdsUnique } = idUniqueness(notes);
+  const ids = new IdUniqueness();
+  for (let index = 0; index < notes.length; index += 1) {
+    if (index > 0 && index % NOTES_PER_STEP === 0) yield;
+    const note = notes[index];
+    parts[index] = facts.builtOf(note);
+    nodeIds[index] = parts[index].nodeId ??= noteNodeId(note.id);
+    titleIndex.set(note.title, index);
+    ids.add(note.id, index);
+  }
+  yield;
+  const { noteIndexById, nodeIdsUnique, edgeIdsUnique } = ids;
   const nodes = new ById<GraphNode>(nodeIdsUnique);
   const edges = new ById<GraphEdge>(edgeIdsUnique);
   // When nothing is replaced in place, every node and edge stays where it was put.
@@ -178,23 +186,29 @@ function sameTexts(a: readonly string[], b: readonly string[]): boolean {
 }
 
 /**
- * Whether ids can repeat. Node ids repeat only when note ids do. Edge ids are built by joining
- * ids with ":"; without a ":" inside any note id (tags never hold one) distinct notes and targets
- * always give distinct edge ids. Knowing this lets the builder skip hashing every id.
+ * Whether ids can repeat, learnt one note at a time. Node ids repeat only when note ids do. Edge
+ * ids are built by joining ids with ":"; without a ":" inside any note id (tags never hold one)
+ * distinct notes and targets always give distinct edge ids. Knowing this lets the builder skip
+ * hashing every id.
  */
-function idUniqueness(notes: readonly Note[]): {
-  noteIndexById: Map<string, number>;
-  nodeIdsUnique: boolean;
-  edgeIdsUnique: boolean;
-} {
-  const noteIndexById = new Map<string, number>();
-  let colonFree = true;
-  notes.forEach((note, index) => {
-    noteIndexById.set(note.id, index);
-    if (colonFree && note.id.includes(':')) colonFree = false;
-  });
-  const nodeIdsUnique = noteIndexById.size === notes.length;
-  return { noteIndexById, nodeIdsUnique, edgeIdsUnique: nodeIdsUnique && colonFree };
+class IdUniqueness {
+  readonly noteIndexById = new Map<string, number>();
+  private notes = 0;
+  private colonFree = true;
+
+  add(noteId: string, index: number): void {
+    this.noteIndexById.set(noteId, index);
+    this.notes += 1;
+    if (this.colonFree && noteId.includes(':')) this.colonFree = false;
+  }
+
+  get nodeIdsUnique(): boolean {
+    return this.noteIndexById.size === this.notes;
+  }
+
+  get edgeIdsUnique(): boolean {
+    return this.nodeIdsUnique && this.colonFree;
+  }
 }
 
 /** Items in insertion order, where putting an id already present replaces the item in place. */

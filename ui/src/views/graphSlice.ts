@@ -41,7 +41,7 @@ export const NOTES_GRAPH_QUIET_MS = 150;
  * the page gets its thread back: reading a large vault just opened at once held every key and
  * click for seconds.
  */
-export const NOTE_FACTS_SLICE_MS = 12;
+export const NOTE_FACTS_SLICE_MS = 8;
 
 /**
  * The note graph is then rebuilt for at most this long at a time: at 20,000 notes the whole
@@ -333,7 +333,8 @@ export class GraphSlice<L extends SavedLayoutLike = SavedLayoutLike> {
     // send to the worker or write to the artifact.
     const built = this.noteGraph;
     if (built && sameNoteGraph(built.notes, notes, this.noteFacts)) this.noteGraph = { notes, graph: built.graph };
-    else this.buildThenMerge(notes, noteGraphSteps(notes, this.noteFacts));
+    // The rebuild starts in a task of its own: this one has had its slice.
+    else this.notesTimer = clock.setTimer(() => this.buildThenMerge(notes, noteGraphSteps(notes, this.noteFacts)), 0);
   }
 
   /**
@@ -351,7 +352,8 @@ export class GraphSlice<L extends SavedLayoutLike = SavedLayoutLike> {
     // The note graph's build yields no values: it stops only when done.
     if (!step.done) return;
     this.noteGraph = { notes, graph: step.value };
-    this.rebuildMerged();
+    // Merging, the worker's change and the artifact's restart follow in a task of their own, after the build's last slice.
+    this.notesTimer = clock.setTimer(() => this.rebuildMerged(), 0);
   }
 
   private cancelNotesTimer(): void {

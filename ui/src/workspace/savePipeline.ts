@@ -124,11 +124,13 @@ export class SavePipeline {
     const source = this.source;
     if (!source) return Promise.resolve();
     const generation = this.generation;
-    const writes = source.notes().flatMap((note) => {
-      if (!this.hasUnsavedEdits(note) || this.writing.get(note.id) === note.content) return [];
-      if (this.options.isLocked?.(note.id)) return [];
-      return [this.writeOne(source.vault, note, generation)];
-    });
+    // Looked over without a list per note: a large vault is gone through after every edit.
+    const writes: Promise<void>[] = [];
+    for (const note of source.notes()) {
+      if (!this.hasUnsavedEdits(note) || this.writing.get(note.id) === note.content) continue;
+      if (this.options.isLocked?.(note.id)) continue;
+      writes.push(this.writeOne(source.vault, note, generation));
+    }
     const run = Promise.all(writes).then(() => undefined);
     this.runs.add(run);
     void run.finally(() => this.runs.delete(run));

@@ -76,6 +76,38 @@ describe('inspector data', () => {
     expect(data.backlinks).toEqual(findBacklinks(list, 'Roadmap'));
   });
 
+  // Each row changes the list the step before left: the backlinks read again only where a note
+  // object changed must equal those read from the whole list.
+  it('keeps its backlinks equal to a whole read through a run of edits', () => {
+    const roadmap = note('Roadmap', '# Roadmap');
+    let list = [roadmap, ...Array.from({ length: 6 }, (_, i) => note(`Note ${i}`, i % 2 ? 'see [[Roadmap]]' : 'plain'))];
+    const edits: Array<[string, (notes: Note[]) => Note[]]> = [
+      ['a link typed into a note', (l) => l.map((n, i) => (i === 2 ? { ...n, content: `${n.content} [[Roadmap]]` } : n))],
+      ['prose typed into a linking note', (l) => l.map((n, i) => (i === 1 ? { ...n, content: `${n.content} more` } : n))],
+      ['a link erased', (l) => l.map((n, i) => (i === 3 ? { ...n, content: 'no link' } : n))],
+      ['a note added', (l) => [...l, note('Late', '[[Roadmap]]')]],
+      ['a note removed', (l) => l.filter((_n, i) => i !== 1)],
+      ['the active note typed into', (l) => l.map((n, i) => (i === 0 ? { ...n, content: `${n.content}!` } : n))],
+    ];
+    for (const [what, edit] of edits) {
+      list = edit(list);
+      const active = list[0];
+      expect(inspectorData(list, active).backlinks, what).toEqual(findBacklinks(list, 'Roadmap'));
+    }
+  });
+
+  it('answers the same backlinks array while no note that links changed', () => {
+    const roadmap = note('Roadmap', '# Roadmap');
+    const list = [roadmap, note('A', '[[Roadmap]]'), note('B', 'plain')];
+    const first = inspectorData(list, roadmap).backlinks;
+    const prose = [roadmap, list[1], { ...list[2], content: 'plain text typed' }];
+    expect(inspectorData(prose, roadmap).backlinks).toBe(first);
+    const linking = [roadmap, { ...list[1], content: '[[Roadmap]] again' }, prose[2]];
+    const after = inspectorData(linking, roadmap).backlinks;
+    expect(after).not.toBe(first);
+    expect(after).toEqual([linking[1]]);
+  });
+
   it('is empty without an active note', () => {
     expect(inspectorData(notes, null)).toEqual({ outline: [], backlinks: [], outgoing: [], tags: [] });
   });

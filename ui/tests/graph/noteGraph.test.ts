@@ -9,6 +9,7 @@ import {
   normaliseRelativePath,
   NoteFacts,
   noteFromRecord,
+  noteGraphSteps,
   rootPath,
   sameNoteGraph,
   titleKey,
@@ -107,6 +108,26 @@ describe('buildNoteGraph', () => {
       [charSum('Work') % 8, 'decision', 'decision'],
       [charSum('Work') % 8, 'note', 'Vault Notes'],
     ]);
+  });
+});
+
+describe('noteGraphSteps', () => {
+  // A pass over every note goes at most 256 notes between pauses, the one that reads ids and
+  // titles included: on a large vault no pass holds the page for long.
+  it.each([
+    ['one note: 2 pauses', 1, 2],
+    ['256 notes: 2 pauses', 256, 2],
+    ['1,024 notes, titles repeated: 8 pauses', 1024, 8],
+  ])('%s, then the graph a build in one piece makes', (_what, count, pauses) => {
+    const notes = Array.from({ length: count }, (_, i) => note(`n${i}.md`, `[[n${(i * 3) % count}]] #t${i % 5}`, `n${i % 700}`));
+    const steps = noteGraphSteps(notes, new NoteFacts());
+    let seen = 0;
+    let step = steps.next();
+    for (; !step.done; step = steps.next()) seen += 1;
+    expect(seen).toBe(pauses);
+    const whole = buildNoteGraph(notes);
+    expect(ids(step.value.nodes)).toEqual(ids(whole.nodes));
+    expect(step.value.edges).toEqual(whole.edges);
   });
 });
 

@@ -252,6 +252,29 @@ describe('graph slice wiring', () => {
     expect(h.store.getState().graphCounts?.total).toBe(303);
   });
 
+  it('replaces the merged graph in a task of its own, after the task of the rebuild\'s last slice', async () => {
+    const { h, slice } = await ringVault(1500);
+    await h.clock.advance(NOTES_GRAPH_QUIET_MS + 800);
+    // Each look at the clock finds three milliseconds gone: a task that builds looks more than once.
+    slowClock(h, 3);
+    let looks = 0;
+    const now = h.clock.now.bind(h.clock);
+    h.clock.now = () => ((looks += 1), now());
+    const looksWhereReplaced: number[] = [];
+    const setTimer = h.clock.setTimer.bind(h.clock);
+    h.clock.setTimer = (callback, ms) =>
+      setTimer(() => {
+        const before = slice.getState().merged;
+        looks = 0;
+        callback();
+        if (slice.getState().merged !== before) looksWhereReplaced.push(looks);
+      }, ms);
+    h.store.replaceActiveContent('# N0\n[[N1]] #t0 #fresh\n');
+    await h.clock.advance(NOTES_GRAPH_QUIET_MS + 800);
+    expect(slice.getState().merged.nodes.map((n) => n.id)).toContain('tag:fresh');
+    expect(looksWhereReplaced).toEqual([0]);
+  });
+
   it('rebuilds the graph after an edit in slices that leave the thread between them; a key typed meanwhile starts it over', async () => {
     const { h, slice } = await ringVault(1500);
     await h.clock.advance(NOTES_GRAPH_QUIET_MS + 800);

@@ -31,16 +31,18 @@ export function NoteInspectorPanels({ workspace, session }: NoteInspectorPanelsP
     [session, workspace],
   );
   const selectNote = useCallback((id: string) => workspace.selectNote(id), [workspace]);
-  // The panels render again only when what they show changed, not on every key.
-  return useMemo(
-    () => (
-      <>
-        <OutlinePanel entries={data.outline} onChoose={chooseEntry} />
-        <BacklinksPanel backlinks={data.backlinks} onSelect={selectNote} />
-        <OutgoingPanel links={data.outgoing} />
-        <TagsPanel tags={data.tags} />
-      </>
-    ),
-    [data, chooseEntry, selectNote],
+  // Each panel renders again only when what it shows changed, not on every key: the backlinks
+  // stay the same array while no linking note changed, and may list hundreds of notes.
+  const outline = useMemo(() => <OutlinePanel entries={data.outline} onChoose={chooseEntry} />, [data.outline, chooseEntry]);
+  const backlinks = useMemo(() => <BacklinksPanel backlinks={data.backlinks} onSelect={selectNote} />, [data.backlinks, selectNote]);
+  const outgoing = useMemo(() => <OutgoingPanel links={data.outgoing} />, [data.outgoing]);
+  const tags = useMemo(() => <TagsPanel tags={data.tags} />, [data.tags]);
+  return (
+    <>
+      {outline}
+      {backlinks}
+      {outgoing}
+      {tags}
+    </>
   );
 }

@@ -63,13 +63,36 @@ function titleIndex(notes: readonly Note[]): Map<string, Note> {
   return lastTitles.index;
 }
 
+// Which notes of the last list link to the last title asked for, by place. Typing replaces one
+// note object in a list of thousands: only the places whose object changed are read again, and
+// the answer is the same array while no note that links changed, so what shows it stays as it is.
+let lastBacklinks: { notes: readonly Note[]; title: string; linking: Uint8Array; backlinks: Note[] } | null = null;
+
+/** The notes that link to `title`, in list order. */
+function backlinksTo(notes: readonly Note[], title: string): Note[] {
+  const last = lastBacklinks;
+  const reuse = last !== null && last.title === title && last.notes.length === notes.length;
+  const linking = reuse ? last.linking : new Uint8Array(notes.length);
+  let changed = !reuse;
+  for (let i = 0; i < notes.length; i += 1) {
+    if (reuse && last.notes[i] === notes[i]) continue;
+    const links = linksTo(notes[i], title) ? 1 : 0;
+    // A note that links before and after but is a new object is a new entry of the answer.
+    if (links !== linking[i] || links === 1) changed = true;
+    linking[i] = links;
+  }
+  const backlinks = changed ? notes.filter((_note, i) => linking[i] === 1) : last!.backlinks;
+  lastBacklinks = { notes, title, linking, backlinks };
+  return backlinks;
+}
+
 /** The outline, backlinks, outgoing links and tags of the active note; empty without one. */
 export function inspectorData(notes: readonly Note[], active: Note | null): InspectorData {
   if (!active) return { outline: [], backlinks: [], outgoing: [], tags: [] };
   const titles = titleIndex(notes);
   return {
     outline: extractOutline(active.content),
-    backlinks: notes.filter((note) => linksTo(note, active.title)),
+    backlinks: backlinksTo(notes, active.title),
     outgoing: noteLinks(active).map((target) => ({ target, unresolved: !resolveWikilink(titles, target) })),
     tags: extractTags(active.content),
   };
