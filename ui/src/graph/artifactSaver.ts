@@ -107,8 +107,7 @@ export class GraphArtifactSaver {
     try {
       const steps = graphArtifactSteps({ ...source, generatedAt: clock.now() }, this.chunkTexts);
       await invoke('prepare_graph_artifact', { vault });
-      // Each chunk is saved as soon as its text is made or found among the last save's; the
-      // texts kept are the price of not converting the whole graph again after every edit.
+      // Each chunk is saved as soon as its text is made, so the texts never sit all at once.
       let step = await this.nextChunk(steps);
       for (; step.done !== true; step = await this.nextChunk(steps)) {
         await invoke('save_graph_chunk', { vault, path: step.value.path, content: step.value.content });
