@@ -1,7 +1,6 @@
 import { graphStats, type GraphStats } from './analysis';
 import { toNodeLink, toNodeLinkLink, toNodeLinkNode, type NodeLinkLink, type NodeLinkNode } from './nodeLink';
-import { ArtifactChunkTexts } from './artifactChunkTexts';
-import type { GraphEdge, GraphNode, KnowledgeGraph, SourceGitStatus } from './types';
+import type { KnowledgeGraph, SourceGitStatus } from './types';
 
 export const NODES_PER_CHUNK = 1000;
 export const LINKS_PER_CHUNK = 2000;
@@ -42,14 +41,14 @@ const SOURCE_NODE_GROUPS = new Map([
   ['package', 'packages'],
 ]);
 
-/** The node group a node record (or a node: its type and meta) is chunked under. */
-export function nodeGroup(record: Pick<NodeLinkNode, 'type' | 'velloran_meta'>): string {
+/** The node group a node record is chunked under. */
+export function nodeGroup(record: NodeLinkNode): string {
   // Documentation headings are the source-root nodes left for "repo".
   return SOURCE_NODE_GROUPS.get(record.type) ?? (record.velloran_meta.origin === 'repo' ? 'repo' : 'vault');
 }
 
 /** The edge group of a link record: its relation, made safe for a file name. */
-export function edgeGroup(record: Pick<NodeLinkLink, 'relation'>): string {
+export function edgeGroup(record: NodeLinkLink): string {
   return (record.relation || 'related_to').replace(/[^A-Za-z0-9_-]/g, '_');
 }
 
@@ -71,50 +70,36 @@ const RECORDS_PER_STEP = 2000;
  * The chunked artifact built a little at a time: it pauses (yields nothing) between batches of
  * records, yields each chunk once its text is made, and returns the manifest text. Whoever drives
  * it can give the page its thread back between steps and save each chunk as it comes, so a graph
- * of a hundred thousand nodes never holds the page for the whole build. Given the `texts` of the
- * last build, a chunk made of the same objects takes its text from there: after an edit only the
- * chunks around it are converted and written out. The graph must stay as it is until it returns.
+ * of a hundred thousand nodes never holds the page for the whole build nor sits whole as text.
+ * The graph must stay as it is until it returns.
  */
-export function* graphArtifactSteps(
-  input: GraphArtifactInput,
-  texts: ArtifactChunkTexts = new ArtifactChunkTexts(),
-): Generator<GraphChunk | null, string, void> {
-  texts.begin();
+export function* graphArtifactSteps(input: GraphArtifactInput): Generator<GraphChunk | null, string, void> {
   const top = header(input);
-  yield null;
-  // Grouped as graph objects, converted to records only for a chunk whose text is not kept.
-  const nodeGroups = new Map<string, GraphNode[]>();
+  const nodeGroups = new Map<string, NodeLinkNode[]>();
   let done = 0;
   for (const node of input.graph.nodes) {
-    addToGroup(nodeGroups, node, nodeGroup({ type: node.type, velloran_meta: node.meta }));
+    addToGroup(nodeGroups, toNodeLinkNode(node), nodeGroup);
     if (++done % RECORDS_PER_STEP === 0) yield null;
   }
-  const edgeGroups = new Map<string, GraphEdge[]>();
-  const edgeGroupByRelation = new Map<string, string>();
+  const edgeGroups = new Map<string, NodeLinkLink[]>();
   for (const edge of input.graph.edges) {
-    let group = edgeGroupByRelation.get(edge.type);
-    if (group === undefined) edgeGroupByRelation.set(edge.type, (group = edgeGroup({ relation: edge.type })));
-    addToGroup(edgeGroups, edge, group);
+    addToGroup(edgeGroups, toNodeLinkLink(edge), edgeGroup);
     if (++done % RECORDS_PER_STEP === 0) yield null;
   }
   const entries: ChunkEntry[] = [];
-  function* emit<T extends object>(kind: 'nodes' | 'edges', groups: Map<string, T[]>, size: number, record: (item: T) => unknown): Generator<GraphChunk, void, void> {
-    for (const [group, items] of groups) {
-      for (let start = 0, n = 1; start < items.length; start += size, n += 1) {
-        const slice = items.slice(start, start + size);
+  function* emit(kind: 'nodes' | 'edges', groups: Map<string, unknown[]>, size: number): Generator<GraphChunk, void, void> {
+    for (const [group, records] of groups) {
+      for (let start = 0, n = 1; start < records.length; start += size, n += 1) {
+        const slice = records.slice(start, start + size);
         const path = `graph/${kind}-${group}-${n}.json`;
-        const content = texts.text(path, slice, () => {
-          const records = slice.map(record);
-          return JSON.stringify(kind === 'nodes' ? { nodes: records, links: [] } : { nodes: [], links: records });
-        });
+        const body = kind === 'nodes' ? { nodes: slice, links: [] } : { nodes: [], links: slice };
         entries.push({ path, kind, group, count: slice.length });
-        yield { path, content };
+        yield { path, content: JSON.stringify(body) };
       }
     }
   }
-  yield* emit('nodes', nodeGroups, NODES_PER_CHUNK, toNodeLinkNode);
-  yield* emit('edges', edgeGroups, LINKS_PER_CHUNK, toNodeLinkLink);
-  texts.finish();
+  yield* emit('nodes', nodeGroups, NODES_PER_CHUNK);
+  yield* emit('edges', edgeGroups, LINKS_PER_CHUNK);
   const manifest = {
     version: 2,
     format: 'velloran.graph.manifest',
@@ -146,9 +131,10 @@ function header(input: GraphArtifactInput): {
   };
 }
 
-/** Adds an item to its group; groups keep the order they first receive an item, items theirs. */
-function addToGroup<T>(groups: Map<string, T[]>, item: T, group: string): void {
+/** Adds a record to its group; groups keep the order they first receive a record, records theirs. */
+function addToGroup<T>(groups: Map<string, T[]>, record: T, groupOf: (record: T) => string): void {
+  const group = groupOf(record);
   const list = groups.get(group);
-  if (list) list.push(item);
-  else groups.set(group, [item]);
+  if (list) list.push(record);
+  else groups.set(group, [record]);
 }

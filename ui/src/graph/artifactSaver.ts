@@ -1,5 +1,4 @@
 import { buildGraphIndex, graphArtifactSteps, type GraphArtifactInput, type GraphChunk } from './artifact';
-import { ArtifactChunkTexts } from './artifactChunkTexts';
 import { stepWithin } from './steps';
 
 /** Calls a named command of the native core; rejects with its error. */
@@ -51,8 +50,6 @@ export class GraphArtifactSaver {
   private timer: unknown = null;
   private running: Promise<void> | null = null;
   private saveQueued = false;
-  /** The last save's chunk texts: a save after an edit converts only the chunks it changed. */
-  private readonly chunkTexts = new ArtifactChunkTexts();
 
   constructor(private readonly options: GraphArtifactSaverOptions) {}
 
@@ -105,7 +102,7 @@ export class GraphArtifactSaver {
     const vault = source.vaultPath;
     let location: unknown;
     try {
-      const steps = graphArtifactSteps({ ...source, generatedAt: clock.now() }, this.chunkTexts);
+      const steps = graphArtifactSteps({ ...source, generatedAt: clock.now() });
       await invoke('prepare_graph_artifact', { vault });
       // Each chunk is saved as soon as its text is made, so the texts never sit all at once.
       let step = await this.nextChunk(steps);

@@ -46,7 +46,6 @@ export { toNodeLink, toNodeLinkNode, toNodeLinkLink, type NodeLinkGraph, type No
 export {
   buildGraphArtifact,
   buildGraphIndex,
-  graphArtifactSteps,
   nodeGroup,
   edgeGroup,
   NODES_PER_CHUNK,
@@ -56,7 +55,6 @@ export {
   type GraphChunk,
   type ChunkEntry,
 } from './artifact';
-export { ArtifactChunkTexts } from './artifactChunkTexts';
 export {
   GraphArtifactSaver,
   ARTIFACT_QUIET_MS,

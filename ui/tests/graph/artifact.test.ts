@@ -1,14 +1,10 @@
 import { describe, expect, it } from 'vitest';
 import {
-  ArtifactChunkTexts,
   buildGraphArtifact,
   buildGraphIndex,
   buildNoteGraph,
-  graphArtifactSteps,
-  NoteFacts,
   toNodeLink,
   type GraphArtifactInput,
-  type GraphChunk,
   type KnowledgeGraph,
   type SourceGitStatus,
 } from '../../src/graph';
@@ -170,57 +166,6 @@ describe('buildGraphArtifact', () => {
     const manifest = JSON.parse(buildGraphArtifact(input({ nodes: [], edges: [] }, { sourceRoot: '/src/app', sourceGit })).manifest);
     expect(manifest).toMatchObject({ sourceRoot: '/src/app', sourceGit });
     expect(Object.keys(manifest.sourceGit)).toEqual(Object.keys(sourceGit));
-  });
-});
-
-describe('graphArtifactSteps with the last build\'s chunk texts', () => {
-  /** Chunk texts that count the chunks they had to make. */
-  class CountedTexts extends ArtifactChunkTexts {
-    made: string[] = [];
-    override text(path: string, items: readonly object[], make: () => string): string {
-      return super.text(path, items, () => (this.made.push(path), make()));
-    }
-  }
-  const run = (graph: KnowledgeGraph, texts: ArtifactChunkTexts) => {
-    const steps = graphArtifactSteps(input(graph), texts);
-    const chunks: GraphChunk[] = [];
-    for (;;) {
-      const step = steps.next();
-      if (step.done) return { manifest: step.value, chunks };
-      if (step.value) chunks.push(step.value);
-    }
-  };
-  const vault = Array.from({ length: 3000 }, (_, i) => note(`n${i}.md`, `#t${i % 3} [[n${(i * 7) % 3000}]]`));
-  /** The vault with new note objects where a text was edited, the same objects elsewhere. */
-  const edit = (edited: Map<number, string>) => vault.map((n, i) => (edited.has(i) ? { ...n, content: edited.get(i)! } : n));
-
-  // Each row is an edit after a first build of 3,000 notes (8 chunks: 4 of nodes, 2 of links,
-  // 2 of taggings): the build after it must equal one from nothing, and make again only the
-  // chunks that hold what the edit changed or moved.
-  it.each([
-    ['a tag added to one note: its node, the tag node and those after, one link, the taggings after', new Map([[1500, '#t0 #fresh [[n1]]']]), 6],
-    ['a link removed from one note: its node, the links after, its tagging', new Map([[10, '#t1']]), 4],
-    ['prose typed into the last note: its node, link and tagging', new Map([[2999, '#t2 [[n2993]] and more']]), 3],
-    ['nothing changed', new Map(), 0],
-  ])('%s', (_what, edited, made) => {
-    const facts = new NoteFacts();
-    const texts = new CountedTexts();
-    run(buildNoteGraph(vault, facts), texts);
-    texts.made = [];
-    const after = buildNoteGraph(edit(edited), facts);
-    expect(run(after, texts)).toEqual(buildGraphArtifact(input(after)));
-    expect(texts.made.length).toBe(made);
-  });
-
-  it('makes every chunk again after a build that did not finish', () => {
-    const facts = new NoteFacts();
-    const graph = buildNoteGraph(vault, facts);
-    const texts = new CountedTexts();
-    const steps = graphArtifactSteps(input(graph), texts);
-    while (texts.made.length === 0) steps.next();
-    texts.made = [];
-    expect(run(graph, texts)).toEqual(buildGraphArtifact(input(graph)));
-    expect(texts.made.length).toBe(buildGraphArtifact(input(graph)).chunks.length);
   });
 });
 
