@@ -5,10 +5,10 @@
 //
 //   xvfb-run -a -s "-screen 0 1600x1000x24" node bench/workspace/launch-bench.mjs [build folder] [runs]
 
-import fs from 'node:fs';
 import path from 'node:path';
 import { median } from '../lib/statistics.mjs';
 import { dataHomeOpening, vaultTextBytes, writeGeneratedVault } from '../lib/generatedVault.mjs';
+import { closeApp, removeLater } from './appSessions.mjs';
 import { findAppPid, rssMb, treePssMb } from './processMemory.mjs';
 
 const build = path.resolve(process.argv[2] ?? 'build');
@@ -48,20 +48,6 @@ async function launch(vault) {
   return { firstNote: Date.now() - launched, launchedAt: launched, session, dataHome, app: findAppPid(session.driver.pid) };
 }
 
-/** Removes a folder the stopped app's processes may still be writing into. */
-function removeLater(folder) {
-  try {
-    fs.rmSync(folder, { recursive: true, force: true, maxRetries: 10 });
-  } catch (error) {
-    console.error(`could not remove ${folder}: ${error.message}`);
-  }
-}
-
-async function close({ session, dataHome }) {
-  await session.stop();
-  removeLater(dataHome);
-}
-
 /** The native RSS before and after one whole listing through the page's bridge, settled. */
 async function listingRss(session, app, vault) {
   // A whole listing of the large vault can take longer than the default 30 s on a loaded machine.
@@ -87,7 +73,7 @@ try {
     const one = await launch(small);
     await sleep(SETTLE_MS);
     const emptyPss = treePssMb(one.app);
-    await close(one);
+    await closeApp(one);
 
     const full = await launch(large);
     await full.session.waitFor(ALL_ARRIVED, 180000, 10);
@@ -96,7 +82,7 @@ try {
     await sleep(SETTLE_MS);
     const vaultPss = treePssMb(full.app);
     const rss = await listingRss(full.session, full.app, large);
-    await close(full);
+    await closeApp(full);
     runs.push({ empty: one.firstNote, full: full.firstNote, arrived, stall, emptyPss, vaultPss, rss });
     console.log(
       `run ${run + 1}: first note ${full.firstNote} ms vs ${one.firstNote} ms (${(full.firstNote / one.firstNote).toFixed(2)}x); ` +

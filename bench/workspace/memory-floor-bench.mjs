@@ -12,10 +12,10 @@
 //
 //   xvfb-run -a -s "-screen 0 1600x1000x24" node bench/workspace/memory-floor-bench.mjs [build folder] [runs]
 
-import fs from 'node:fs';
 import path from 'node:path';
 import { median } from '../lib/statistics.mjs';
 import { dataHomeOpening, vaultTextBytes, writeGeneratedVault } from '../lib/generatedVault.mjs';
+import { closeApp, removeLater } from './appSessions.mjs';
 import { findAppPid, treePrivateMb, treePssMb } from './processMemory.mjs';
 
 const build = path.resolve(process.argv[2] ?? 'build');
@@ -35,20 +35,6 @@ async function launch(vault) {
   const session = await AppSession.start({ env: { XDG_DATA_HOME: dataHome } });
   await session.waitFor(NOTE_SHOWN, 180000, 20);
   return { session, dataHome, app: findAppPid(session.driver.pid) };
-}
-
-/** Removes a folder the stopped app's processes may still be writing into. */
-function removeLater(folder) {
-  try {
-    fs.rmSync(folder, { recursive: true, force: true, maxRetries: 10 });
-  } catch (error) {
-    console.error(`could not remove ${folder}: ${error.message}`);
-  }
-}
-
-async function close({ session, dataHome }) {
-  await session.stop();
-  removeLater(dataHome);
 }
 
 /** The page fetches the vault's listing through its bridge and keeps it (or drops it). */
@@ -98,12 +84,12 @@ try {
     const held = await memory(one.app);
     await one.session.execute('window.velloranHeldListing = null;');
     const dropped = await memory(one.app);
-    await close(one);
+    await closeApp(one);
 
     const full = await launch(large);
     await full.session.waitFor(ALL_ARRIVED, 180000, 20);
     const open = await memory(full.app);
-    await close(full);
+    await closeApp(full);
     const result = { floor: grown(held, empty), dropped: grown(dropped, empty), app: grown(open, empty) };
     runs.push(result);
     const line = (key) => `+${result[key].pss.toFixed(0)} MB (private +${result[key].own.toFixed(0)} MB)`;
