@@ -37,6 +37,10 @@ class Gate {
   void open() { set(open_); }
   void wait_until_listed() { wait_for(listed_); }
   void wait_until_entered() { wait_for(entered_); }
+  bool listed() {
+    std::lock_guard lock(mutex_);
+    return listed_;
+  }
 
   // On the listing's thread.
   ReadyAnswer list(const std::string& vault) {
@@ -65,13 +69,16 @@ class Gate {
   bool listed_ = false;
 };
 
+// The vault every test starts from, in `dir`'s folder "vault".
+void write_vault(const TempDir& dir) {
+  dir.write("vault/Kept.md", "# Kept\n");
+  dir.write("vault/Changed.md", "# Changed\n");
+  dir.write("vault/sub/Removed.md", "# Removed\n");
+}
+
 class EarlyListingTest : public ::testing::Test {
  protected:
-  EarlyListingTest() {
-    dir_.write("vault/Kept.md", "# Kept\n");
-    dir_.write("vault/Changed.md", "# Changed\n");
-    dir_.write("vault/sub/Removed.md", "# Removed\n");
-  }
+  EarlyListingTest() { write_vault(dir_); }
 
   std::string vault() const { return (dir_.path() / "vault").string(); }
   Json args() const { return Json{{"vault", vault()}}; }
@@ -127,9 +134,7 @@ TEST_F(EarlyListingTest, AChangeToANoteAfterTheListingThrowsItAway) {
   };
   for (const auto& [what, change] : changes) {
     TempDir dir;
-    dir.write("vault/Kept.md", "# Kept\n");
-    dir.write("vault/Changed.md", "# Changed\n");
-    dir.write("vault/sub/Removed.md", "# Removed\n");
+    write_vault(dir);
     const std::string folder = (dir.path() / "vault").string();
     Gate gate(true);
     EarlyListing early("main", folder, [&gate, folder] { return gate.list(folder); });
@@ -188,8 +193,9 @@ TEST_F(EarlyListingTest, DestroyedWhileListingItWaitsForTheThread) {
   auto early = start(&gate);
   gate.wait_until_entered();
   gate.open();
-  early.reset();  // joins: nothing of the listing runs after
-  SUCCEED();
+  early.reset();
+  // The destructor joined the thread: the listing it had begun is finished, not left running.
+  EXPECT_TRUE(gate.listed());
 }
 
 }  // namespace
