@@ -31,5 +31,10 @@ const NODE_TYPES = new Map<string, NoteNodeType>([
 
 /** The node type a note's `type` property selects; anything unknown is a plain note. */
 export function noteNodeType(properties: Map<string, string>): NoteNodeType {
-  return NODE_TYPES.get(properties.get('type')?.toLowerCase() ?? '') ?? 'note';
+  return nodeTypeOfValue(properties.get('type') ?? '');
+}
+
+/** The node type a `type` value as written selects ('' when the note has none). */
+export function nodeTypeOfValue(type: string): NoteNodeType {
+  return NODE_TYPES.get(type.toLowerCase()) ?? 'note';
 }

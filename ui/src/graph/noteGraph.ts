@@ -1,7 +1,8 @@
 import { IndexedGraph } from './graphIndex';
 import { noteBucket } from './graphModel';
 import { NoteGraphPositions } from './noteGraphPositions';
-import { noteNodeType, readGraphProperties } from './graphProperties';
+import { notePlaces, titlePlaces } from './notePlaces';
+import { nodeTypeOfValue, readGraphProperties } from './graphProperties';
 import { extractTags } from './tags';
 import type { GraphEdge, GraphNode, Note, NoteMeta, TagMeta } from './types';
 import { extractWikilinks } from './wikilinks';
@@ -34,21 +35,25 @@ const NOTES_PER_STEP = 256;
  * must stay as they are until it returns the graph.
  */
 export function* noteGraphSteps(notes: readonly Note[], facts: NoteFacts): Generator<void, IndexedGraph, void> {
-  const parts = new Array<BuiltNoteParts>(notes.length);
+  const parts = new Array<NoteParts>(notes.length);
   // Each note's node id is built once and shared by its node and every edge that ends at it.
   const nodeIds = new Array<string>(notes.length);
-  const titleIndex = new Map<string, number>();
-  const ids = new IdUniqueness();
+  // Edge ids join ids with ":"; without a ":" inside any note id (tags never hold one), distinct
+  // notes and targets always give distinct edge ids, and the builder can skip hashing every id.
+  let colonFree = true;
   for (let index = 0; index < notes.length; index += 1) {
     if (index > 0 && index % NOTES_PER_STEP === 0) yield;
     const note = notes[index];
-    parts[index] = facts.builtOf(note);
+    parts[index] = facts.of(note);
     nodeIds[index] = parts[index].nodeId ??= noteNodeId(note.id);
-    titleIndex.set(note.title, index);
-    ids.add(note.id, index);
+    if (colonFree && note.id.includes(':')) colonFree = false;
   }
   yield;
-  const { noteIndexById, nodeIdsUnique, edgeIdsUnique } = ids;
+  const noteIndexById = notePlaces(notes);
+  const titleIndex = titlePlaces(notes);
+  // Node ids repeat only when note ids do.
+  const nodeIdsUnique = noteIndexById.size === notes.length;
+  const edgeIdsUnique = nodeIdsUnique && colonFree;
   const nodes = new ById<GraphNode>(nodeIdsUnique);
   const edges = new ById<GraphEdge>(edgeIdsUnique);
   // When nothing is replaced in place, every node and edge stays where it was put.
@@ -58,11 +63,10 @@ export function* noteGraphSteps(notes: readonly Note[], facts: NoteFacts): Gener
   for (let index = 0; index < notes.length; index += 1) {
     if (index > 0 && index % NOTES_PER_STEP === 0) yield;
     const note = notes[index];
-    const read = facts.of(note);
-    const { targets, tags } = read;
-    const sourceId = nodeIds[index];
     const built = parts[index];
-    built.node ??= noteNode(note, read, sourceId);
+    const { targets, tags } = built;
+    const sourceId = nodeIds[index];
+    built.node ??= noteNode(note, built, sourceId);
     nodes.put(built.node);
     positions?.putNote(index);
     for (let place = 0; place < targets.length; place += 1) {
@@ -70,13 +74,15 @@ export function* noteGraphSteps(notes: readonly Note[], facts: NoteFacts): Gener
       // The empty target ("[[   ]]") never names a note.
       const linked = target === '' ? undefined : titleIndex.get(target);
       if (linked === undefined) continue;
-      // The edge stays the same object while the title still names a note with the same id.
-      const linkedId = notes[linked].id;
-      if (built.linkedIds[place] !== linkedId) {
-        built.links[place] = noteEdge(`edge:${note.id}:links_to:${linkedId}`, sourceId, nodeIds[linked], 'links_to', note.path);
-        built.linkedIds[place] = linkedId;
+      // The edge stays the same object while the title still names a note with the same id,
+      // which its target, the linked note's node id, tells.
+      const links = (built.links ??= new Array<GraphEdge | undefined>(targets.length));
+      let link = links[place];
+      if (link?.target !== nodeIds[linked]) {
+        link = noteEdge(`edge:${note.id}:links_to:${notes[linked].id}`, sourceId, nodeIds[linked], 'links_to', note.path);
+        links[place] = link;
       }
-      edges.put(built.links[place]);
+      edges.put(link);
       positions?.putLink(index, linked);
     }
     for (let place = 0; place < tags.length; place += 1) {
@@ -88,8 +94,9 @@ export function* noteGraphSteps(notes: readonly Note[], facts: NoteFacts): Gener
         nodes.put(tagged);
         positions?.putTag(tag);
       }
-      built.taggings[place] ??= noteEdge(`edge:${note.id}:tagged_with:${tag}`, sourceId, tagged.id, 'tagged_with', note.path);
-      edges.put(built.taggings[place]);
+      const taggings = (built.taggings ??= new Array<GraphEdge | undefined>(tags.length));
+      const tagging = (taggings[place] ??= noteEdge(`edge:${note.id}:tagged_with:${tag}`, sourceId, tagged.id, 'tagged_with', note.path));
+      edges.put(tagging);
       positions?.putTagging(index, tag);
     }
   }
@@ -97,27 +104,30 @@ export function* noteGraphSteps(notes: readonly Note[], facts: NoteFacts): Gener
   return positions ? new IndexedGraph(nodes.values(), edges.values(), () => positions.index()) : new IndexedGraph(nodes.values(), edges.values());
 }
 
-/** What a note's part of the graph takes from its text. */
-interface NoteGraphFacts {
-  targets: string[];
-  tags: string[];
-  properties: Map<string, string>;
-}
-
 /**
- * The nodes and edges a note's part of the graph was last built with. A rebuild hands out the
- * same objects for whatever an edit left alone, so what changed between two graphs is found by
- * identity (the query worker is sent only that).
+ * What a note's text gave the graph, and the nodes and edges its part of the graph was last
+ * built with. A rebuild hands out the same objects for whatever an edit left alone, so what
+ * changed between two graphs is found by identity (the query worker is sent only that). One
+ * record per note of a large vault: its lists are made to size and left out while empty.
  */
-interface BuiltNoteParts {
+interface NoteParts {
+  readonly targets: readonly string[];
+  readonly tags: readonly string[];
+  /** The frontmatter's `type` value as written; '' when there is none. */
+  readonly type: string;
   nodeId: string | undefined;
   node: GraphNode | undefined;
-  /** By place among the note's link targets; an entry is stale once its title names another note. */
-  links: GraphEdge[];
-  /** The id of the note each link led to when its edge was made. */
-  linkedIds: string[];
-  /** By place among the note's tags. */
-  taggings: GraphEdge[];
+  /** By place among the link targets; an edge is stale once its title names another note. */
+  links: (GraphEdge | undefined)[] | undefined;
+  /** By place among the tags. */
+  taggings: (GraphEdge | undefined)[] | undefined;
+}
+
+const NO_TEXTS: readonly string[] = Object.freeze([]);
+
+/** The list as an array of its own exact size, or the shared empty one. */
+function compact(texts: string[]): readonly string[] {
+  return texts.length === 0 ? NO_TEXTS : texts.slice();
 }
 
 /**
@@ -126,26 +136,25 @@ interface BuiltNoteParts {
  * into one note reads that note again, not the whole vault.
  */
 export class NoteFacts {
-  private readonly byNote = new WeakMap<Note, NoteGraphFacts>();
-  private readonly built = new WeakMap<Note, BuiltNoteParts>();
+  private readonly byNote = new WeakMap<Note, NoteParts>();
   /** The tag nodes of the last build, by tag. */
   private tagNodes = new Map<string, GraphNode>();
 
-  of(note: Note): NoteGraphFacts {
-    let facts = this.byNote.get(note);
-    if (!facts) {
-      facts = { targets: extractWikilinks(note.content), tags: extractTags(note.content), properties: readGraphProperties(note.content) };
-      this.byNote.set(note, facts);
-    }
-    return facts;
-  }
-
-  /** The parts built for a note last time: a note's text never changes under the same object. */
-  builtOf(note: Note): BuiltNoteParts {
-    let parts = this.built.get(note);
+  /** The note's facts and last built parts: a note's text never changes under the same object. */
+  of(note: Note): NoteParts {
+    let parts = this.byNote.get(note);
     if (!parts) {
-      parts = { nodeId: undefined, node: undefined, links: [], linkedIds: [], taggings: [] };
-      this.built.set(note, parts);
+      const { content } = note;
+      parts = {
+        targets: compact(extractWikilinks(content)),
+        tags: compact(extractTags(content)),
+        type: readGraphProperties(content).get('type') ?? '',
+        nodeId: undefined,
+        node: undefined,
+        links: undefined,
+        taggings: undefined,
+      };
+      this.byNote.set(note, parts);
     }
     return parts;
   }
@@ -176,39 +185,13 @@ export function sameNoteGraph(before: readonly Note[], after: readonly Note[], f
     if (a.id !== b.id || a.title !== b.title || a.path !== b.path) return false;
     const was = facts.of(a);
     const is = facts.of(b);
-    if (was.properties.get('type') !== is.properties.get('type') || !sameTexts(was.targets, is.targets) || !sameTexts(was.tags, is.tags)) return false;
+    if (was.type !== is.type || !sameTexts(was.targets, is.targets) || !sameTexts(was.tags, is.tags)) return false;
   }
   return true;
 }
 
 function sameTexts(a: readonly string[], b: readonly string[]): boolean {
   return a.length === b.length && a.every((text, index) => text === b[index]);
-}
-
-/**
- * Whether ids can repeat, learnt one note at a time. Node ids repeat only when note ids do. Edge
- * ids are built by joining ids with ":"; without a ":" inside any note id (tags never hold one)
- * distinct notes and targets always give distinct edge ids. Knowing this lets the builder skip
- * hashing every id.
- */
-class IdUniqueness {
-  readonly noteIndexById = new Map<string, number>();
-  private notes = 0;
-  private colonFree = true;
-
-  add(noteId: string, index: number): void {
-    this.noteIndexById.set(noteId, index);
-    this.notes += 1;
-    if (this.colonFree && noteId.includes(':')) this.colonFree = false;
-  }
-
-  get nodeIdsUnique(): boolean {
-    return this.noteIndexById.size === this.notes;
-  }
-
-  get edgeIdsUnique(): boolean {
-    return this.nodeIdsUnique && this.colonFree;
-  }
 }
 
 /** Items in insertion order, where putting an id already present replaces the item in place. */
@@ -231,18 +214,18 @@ class ById<T extends { id: string }> {
   }
 }
 
-function noteNode(note: Note, { targets, tags, properties }: NoteGraphFacts, id: string): GraphNode {
+function noteNode(note: Note, { targets, tags, type }: NoteParts, id: string): GraphNode {
   const meta: NoteMeta = { links: targets.length, tags: tags.length };
   return {
     id,
-    type: noteNodeType(properties),
+    type: nodeTypeOfValue(type),
     label: note.title,
     path: note.path,
     noteId: note.id,
     sourcePath: note.path,
     community: noteBucket(note.path),
     // The `type` value as written (not lower-cased) names the community; an empty one does not.
-    communityName: properties.get('type') || DEFAULT_COMMUNITY_NAME,
+    communityName: type || DEFAULT_COMMUNITY_NAME,
     meta,
   };
 }

@@ -1,12 +1,4 @@
-import {
-  buildTitleIndex,
-  extractOutline,
-  extractTags,
-  extractWikilinks,
-  resolveWikilink,
-  type Note,
-  type OutlineEntry,
-} from '../../graph';
+import { extractOutline, extractTags, extractWikilinks, titlePlaces, type Note, type OutlineEntry } from '../../graph';
 
 export interface OutgoingLink {
   target: string;
@@ -44,25 +36,6 @@ function linksTo(note: Note, title: string): boolean {
   return note.content.includes(title) && noteLinks(note).includes(title);
 }
 
-// Typing replaces one note object but keeps every title, so the title index of the last list is
-// reused while the titles stay the same: a large vault is not re-indexed on every key. Only
-// whether a title is there is read from it, so an entry holding an older object is harmless.
-let lastTitles: { notes: readonly Note[]; index: Map<string, Note> } | null = null;
-
-function sameTitles(before: readonly Note[], after: readonly Note[]): boolean {
-  if (before.length !== after.length) return false;
-  for (let i = 0; i < after.length; i += 1) {
-    if (before[i] !== after[i] && before[i].title !== after[i].title) return false;
-  }
-  return true;
-}
-
-function titleIndex(notes: readonly Note[]): Map<string, Note> {
-  if (!lastTitles || !sameTitles(lastTitles.notes, notes)) lastTitles = { notes, index: buildTitleIndex(notes) };
-  lastTitles.notes = notes;
-  return lastTitles.index;
-}
-
 // Which notes of the last list link to the last title asked for, by place. Typing replaces one
 // note object in a list of thousands: only the places whose object changed are read again, and
 // the answer is the same array while no note that links changed, so what shows it stays as it is.
@@ -89,11 +62,13 @@ function backlinksTo(notes: readonly Note[], title: string): Note[] {
 /** The outline, backlinks, outgoing links and tags of the active note; empty without one. */
 export function inspectorData(notes: readonly Note[], active: Note | null): InspectorData {
   if (!active) return { outline: [], backlinks: [], outgoing: [], tags: [] };
-  const titles = titleIndex(notes);
+  // Shared with every list of the same titles: typing does not index a large vault again.
+  const titles = titlePlaces(notes);
   return {
     outline: extractOutline(active.content),
     backlinks: backlinksTo(notes, active.title),
-    outgoing: noteLinks(active).map((target) => ({ target, unresolved: !resolveWikilink(titles, target) })),
+    // "[[   ]]" names no note.
+    outgoing: noteLinks(active).map((target) => ({ target, unresolved: target === '' || !titles.has(target) })),
     tags: extractTags(active.content),
   };
 }

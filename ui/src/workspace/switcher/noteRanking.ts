@@ -2,7 +2,7 @@
 // broken by how recently the note was opened, then by title.
 
 import { compareText } from '../../graph/collation';
-import type { Note } from '../../graph';
+import { notePlaces, titlePlaces, type Note } from '../../graph';
 import { BestOf } from './bestOf';
 import { fuzzyMatch, fuzzyScore, isSubsequence } from './fuzzyMatch';
 import { needleOf, scoreCeiling, textProfile, type Needle, type TextProfile } from './scoreCeiling';
@@ -41,7 +41,8 @@ export interface NoteRankIndex {
   readonly entries: readonly IndexedNote[];
   readonly byTitle: readonly IndexedNote[];
   readonly positionById: ReadonlyMap<string, number>;
-  readonly titles: ReadonlySet<string>;
+  /** Titles to places; only whether a title is there is read. */
+  readonly titles: ReadonlyMap<string, number>;
   /**
    * The notes each query of the current typing matched, each needle a prefix of the next. A
    * query typed one key further can only match among the notes its prefix matched (every
@@ -107,8 +108,8 @@ function buildIndex(notes: readonly Note[]): NoteRankIndex {
     notes,
     entries,
     byTitle,
-    positionById: new Map(notes.map((note, position) => [note.id, position])),
-    titles: new Set(notes.map((note) => note.title)),
+    positionById: notePlaces(notes),
+    titles: titlePlaces(notes),
     narrowed: [],
   };
 }
