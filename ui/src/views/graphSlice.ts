@@ -132,6 +132,7 @@ export class GraphSlice<L extends SavedLayoutLike = SavedLayoutLike> {
   constructor(private readonly deps: GraphSliceDeps<L>) {
     this.coordinator = new GraphViewCoordinator({
       client: deps.worker,
+      clock: deps.clock,
       log: deps.log,
       onView: (view) => this.showView(view),
     });
@@ -176,6 +177,7 @@ export class GraphSlice<L extends SavedLayoutLike = SavedLayoutLike> {
   dispose(): void {
     for (const stop of this.unsubscribe) stop();
     this.cancelNotesTimer();
+    this.coordinator.dispose();
     this.saver?.dispose();
   }
 
@@ -404,10 +406,12 @@ export class GraphSlice<L extends SavedLayoutLike = SavedLayoutLike> {
   private refreshView(): void {
     for (let round = 0; round < 2; round += 1) {
       const request = this.request();
-      const key = JSON.stringify(request);
+      const shown = { panelOpen: this.seen.dialogs.graph };
+      // Opening or closing the panel may move the view to or from the worker.
+      const key = JSON.stringify([request, shown]);
       if (key === this.lastRequest) break;
       this.lastRequest = key;
-      this.showView(this.coordinator.recompute(this.state.merged, request), false);
+      this.showView(this.coordinator.recompute(this.state.merged, request, shown), false);
       // Like the anchoring on the active note, the path target is only chosen while the panel shows it.
       if (!this.seen.dialogs.graph) break;
       const selection = rules.fillPathTarget(this.state.selection, this.state.drawn.nodes.map((node) => node.id));

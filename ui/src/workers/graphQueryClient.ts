@@ -209,6 +209,9 @@ export class GraphQueryClient {
 
   /** Fails every waiting request and stops the worker; a later request starts a new one. */
   dispose(): void {
+    // A graph still on its way in parts stops here instead of starting a new worker for the rest.
+    this.transfers += 1;
+    this.transfer = null;
     this.rejectAll('graph worker disposed');
     this.stopWorker();
   }

@@ -1,4 +1,5 @@
 import { computeGraphView, type GraphViewRequest, type GraphViewResult, type IndexedGraph, type KnowledgeGraph } from '../graph';
+import type { Clock } from '../workspace/clock';
 import { sharedGraphQueryClient } from './graphQueryClient';
 
 /** The worker side of a view computation, as the coordinator needs it. */
@@ -6,6 +7,8 @@ export interface GraphViewWorker {
   readonly available: boolean;
   setGraph(graph: KnowledgeGraph): Promise<unknown>;
   computeView(request: GraphViewRequest): Promise<GraphViewResult>;
+  /** Stops the worker and frees its copy of the graph; the next call starts another. */
+  dispose?(): void;
 }
 
 export interface GraphViewCoordinatorOptions {
@@ -16,9 +19,26 @@ export interface GraphViewCoordinatorOptions {
   /** Told when the view shown changes after `recompute` returned (a worker answer or a fallback). */
   onView?: (view: GraphViewResult) => void;
   workerThreshold?: number;
+  pageLocalViewLimit?: number;
+  /** Timers to let the worker go once views no longer need it; without them it stays once started. */
+  clock?: Pick<Clock, 'setTimer' | 'clearTimer'>;
 }
 
 export const WORKER_NODE_THRESHOLD = 800;
+
+/**
+ * Nodes from which even a local view goes to the worker with the panel closed: building the
+ * neighbourhood's walk over a graph this large holds the page for more than a frame.
+ */
+export const PAGE_LOCAL_VIEW_LIMIT = 40000;
+
+/** How long a worker no view needs is kept, in case the panel opens again soon. */
+export const WORKER_LINGER_MS = 30000;
+
+/** Where the view is wanted: the panel shows it, or only the status bar and the inspector count it. */
+export interface ViewShown {
+  panelOpen: boolean;
+}
 
 export const WORKER_FALLBACK_MESSAGE = 'Graph worker view failed; using main-thread fallback';
 
@@ -29,12 +49,20 @@ export const WORKER_FALLBACK_MESSAGE = 'Graph worker view failed; using main-thr
  * the UI thread computes nothing: at 20,000 notes a view costs it more than a frame, and its
  * result would not be shown anyway. Only the first view of a large graph, before any answer,
  * and the fallback after a worker failure are computed on the UI thread.
+ *
+ * With the panel closed, a local view (the active note's neighbourhood, only counted by the
+ * status bar and the inspector) is computed on the UI thread too, unless the graph is very
+ * large: the worker's copy of a 20,000-note graph costs about as much memory as the page's own,
+ * to spare the page a few milliseconds per change. A worker no view needs is let go after a while.
  */
 export class GraphViewCoordinator {
   private sequence = 0;
   private applied: GraphViewResult | null = null;
   private mainThread: GraphViewResult | null = null;
   private readonly client: () => GraphViewWorker;
+  /** The worker client once a view went to it, until it is let go. */
+  private used: GraphViewWorker | null = null;
+  private lingering: unknown = null;
 
   constructor(private readonly options: GraphViewCoordinatorOptions) {
     this.client = options.client ?? sharedGraphQueryClient;
@@ -46,15 +74,49 @@ export class GraphViewCoordinator {
   }
 
   /** Recomputes after a change of the merged graph or the request; returns the view shown now. */
-  recompute(graph: IndexedGraph, request: GraphViewRequest): GraphViewResult {
+  recompute(graph: IndexedGraph, request: GraphViewRequest, shown: ViewShown = { panelOpen: true }): GraphViewResult {
     const sequence = ++this.sequence;
     this.mainThread = null;
-    const client = graph.nodes.length >= (this.options.workerThreshold ?? WORKER_NODE_THRESHOLD) ? this.client() : null;
-    if (client?.available) void this.askWorker(client, sequence, graph, request);
-    else this.applied = null;
+    const client = this.wantsWorker(graph, request, shown) ? this.client() : null;
+    if (client?.available) {
+      this.keep(client);
+      void this.askWorker(client, sequence, graph, request);
+    } else {
+      this.applied = null;
+      this.letGo();
+    }
     if (this.applied) return this.applied;
     this.mainThread = computeGraphView(graph, request);
     return this.mainThread;
+  }
+
+  /** Stops the timer that would let the worker go (the owner is going away). */
+  dispose(): void {
+    if (this.lingering !== null) this.options.clock?.clearTimer(this.lingering);
+    this.lingering = null;
+  }
+
+  private wantsWorker(graph: IndexedGraph, request: GraphViewRequest, { panelOpen }: ViewShown): boolean {
+    const nodes = graph.nodes.length;
+    if (nodes < (this.options.workerThreshold ?? WORKER_NODE_THRESHOLD)) return false;
+    const local = request.graphMode === 'local' && !!request.activeNodeId;
+    return panelOpen || !local || nodes >= (this.options.pageLocalViewLimit ?? PAGE_LOCAL_VIEW_LIMIT);
+  }
+
+  private keep(client: GraphViewWorker): void {
+    this.used = client;
+    this.dispose();
+  }
+
+  /** Lets the worker go once no view has needed it for a while. */
+  private letGo(): void {
+    const { clock } = this.options;
+    if (!this.used || !clock || this.lingering !== null) return;
+    this.lingering = clock.setTimer(() => {
+      this.lingering = null;
+      this.used?.dispose?.();
+      this.used = null;
+    }, WORKER_LINGER_MS);
   }
 
   private async askWorker(

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { computeGraphView, IndexedGraph, type GraphViewRequest, type GraphViewResult } from '../../src/graph';
 import { GraphQueryClient } from '../../src/workers/graphQueryClient';
-import { GraphViewCoordinator, type GraphViewWorker } from '../../src/workers/graphViewCoordinator';
+import { GraphViewCoordinator, WORKER_LINGER_MS, type GraphViewCoordinatorOptions, type GraphViewWorker } from '../../src/workers/graphViewCoordinator';
 import { GLOBAL, graph } from './fixtures';
 import { InProcessWorker } from './workerTransports';
 
@@ -34,7 +34,7 @@ const workerView = (graphQuery: string): GraphViewResult => ({ ...computeGraphVi
 
 const settle = () => new Promise((resolve) => setTimeout(resolve, 0));
 
-function setup(worker: GraphViewWorker = new ScriptedWorker()) {
+function setup(worker: GraphViewWorker = new ScriptedWorker(), options: Partial<GraphViewCoordinatorOptions> = {}) {
   const logs: [string, unknown][] = [];
   const shown: GraphViewResult[] = [];
   let clientsAsked = 0;
@@ -45,6 +45,7 @@ function setup(worker: GraphViewWorker = new ScriptedWorker()) {
     },
     log: (message, error) => logs.push([message, error]),
     onView: (view) => shown.push(view),
+    ...options,
   });
   return { coordinator, logs, shown, worker: worker as ScriptedWorker, clientsAsked: () => clientsAsked };
 }
@@ -173,5 +174,60 @@ describe('GraphViewCoordinator', () => {
     expect(shown[1]).toEqual(computeGraphView(large, request('b2')));
     expect(coordinator.view).toBe(shown[1]);
     expect(client.available).toBe(false);
+  });
+
+  describe('with the panel closed', () => {
+    const local = { ...GLOBAL, graphMode: 'local' as const, activeNodeId: 'note:a0' };
+    const closed = { panelOpen: false };
+
+    // A local view with the panel closed is a small neighbourhood the page computes in a few
+    // milliseconds; the worker's copy of the graph would cost memory for nothing.
+    it.each([
+      ['a local view', local, closed, {}, 0],
+      ['a local view with the panel open', local, { panelOpen: true }, {}, 1],
+      ['a whole-graph view', GLOBAL, closed, {}, 1],
+      ['a local view without an active note', { ...local, activeNodeId: null }, closed, {}, 1],
+      ['a local view of a graph too large for the page', local, closed, { pageLocalViewLimit: 800 }, 1],
+    ] as const)('%s of 800 nodes asks the worker %i times', (_name, asked, shown, options, times) => {
+      const { coordinator, clientsAsked } = setup(new ScriptedWorker(), options);
+      expect(coordinator.recompute(large, asked, shown)).toEqual(computeGraphView(large, asked));
+      expect(clientsAsked()).toBe(times);
+    });
+
+    /** A clock whose timers the test fires. */
+    function manualClock() {
+      const timers = new Map<number, () => void>();
+      let next = 0;
+      return {
+        timers,
+        setTimer: (callback: () => void, ms: number) => {
+          expect(ms).toBe(WORKER_LINGER_MS);
+          timers.set(++next, callback);
+          return next;
+        },
+        clearTimer: (handle: unknown) => void timers.delete(handle as number),
+        fire: () => [...timers.values()].forEach((callback) => callback()),
+      };
+    }
+
+    it('lets the worker go a while after views stop needing it, unless one needs it again first', () => {
+      const clock = manualClock();
+      const worker = Object.assign(new ScriptedWorker(), { disposed: 0, dispose: () => void (worker.disposed += 1) });
+      const { coordinator } = setup(worker, { clock });
+      coordinator.recompute(large, local, closed);
+      expect(clock.timers.size).toBe(0);
+      coordinator.recompute(large, local, { panelOpen: true });
+      coordinator.recompute(large, local, closed);
+      expect(clock.timers.size).toBe(1);
+      coordinator.recompute(large, GLOBAL, closed);
+      expect(clock.timers.size).toBe(0);
+      coordinator.recompute(large, local, closed);
+      coordinator.recompute(large, local, closed);
+      expect(clock.timers.size).toBe(1);
+      clock.fire();
+      expect(worker.disposed).toBe(1);
+      coordinator.recompute(large, local, closed);
+      expect(clock.timers.size).toBe(1);
+    });
   });
 });

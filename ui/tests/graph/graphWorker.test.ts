@@ -84,6 +84,19 @@ describe('a graph sent in parts', () => {
     expect(posted.filter((p) => p.startsWith('part first'))).toHaveLength(2);
   });
 
+  it('stops a graph on its way in parts when disposed, without starting a worker for the rest', async () => {
+    const { client, posted, workers } = partedClient(2);
+    const sending = client.setGraph(seven);
+    await Promise.resolve();
+    client.dispose();
+    const postedBefore = [...posted];
+    await expect(sending).rejects.toThrow('superseded');
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    expect(postedBefore.filter((p) => p.startsWith('part'))).not.toHaveLength(4);
+    expect(posted).toEqual(postedBefore);
+    expect(workers.map((worker) => worker.terminated)).toEqual([true]);
+  });
+
   it('never commits a graph with a part missing', () => {
     const handle = createGraphQueryHandler();
     handle({ id: 1, type: 'setGraph', graph: notes });

@@ -193,6 +193,7 @@ describe('graph slice wiring', () => {
       },
     };
     const { slice, source, h } = sliceOver(harness(), { worker: () => worker });
+    slice.open();
     const big = new IndexedGraph(Array.from({ length: 800 }, (_, i) => node(`file:f${i}`, { type: 'file' })), []);
     source.set({ graph: big });
     expect(slice.getState().merged.nodes.length).toBe(804 + slice.getState().merged.nodes.filter((n) => n.type === 'tag').length);
