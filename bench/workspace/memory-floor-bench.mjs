@@ -5,13 +5,16 @@
 //   - floor: the app opened on a one-note vault, whose page then fetches the 20,000-note vault's
 //     listing through its own bridge (as the app does at launch) and keeps it in a variable;
 //   - app: the app launched on the 20,000-note vault itself, every text arrived and the work
-//     that follows settled.
+//     that follows settled;
+//   - changed: the same app after one note was written by another program, which makes it list
+//     the whole vault again (as after a pull), settled again.
 // Both grow from the same one-note app's PSS (native and web processes). Their growth is printed
 // against the vault's text size, so that the app's own share is the gap between the two. Private
 // memory is printed beside it: PSS also moves when other programs map the same libraries.
 //
 //   xvfb-run -a -s "-screen 0 1600x1000x24" node bench/workspace/memory-floor-bench.mjs [build folder] [runs]
 
+import fs from 'node:fs';
 import path from 'node:path';
 import { median } from '../lib/statistics.mjs';
 import { dataHomeOpening, vaultTextBytes, writeGeneratedVault } from '../lib/generatedVault.mjs';
@@ -29,6 +32,7 @@ const sleep = (delay) => new Promise((resolve) => setTimeout(resolve, delay));
 
 const NOTE_SHOWN = `return document.querySelector('.topbar h1') !== null && document.querySelector('.cm-content') !== null;`;
 const ALL_ARRIVED = `return document.querySelector('.topbar h1') !== null && document.querySelector('.loadingStatus') === null;`;
+const treeCounts = (notes) => `return document.querySelector('.noteTreeCounter')?.textContent === ${JSON.stringify(`${notes} notes`)};`;
 
 async function launch(vault) {
   const dataHome = dataHomeOpening(vault);
@@ -89,13 +93,18 @@ try {
     const full = await launch(large);
     await full.session.waitFor(ALL_ARRIVED, 180000, 20);
     const open = await memory(full.app);
+    const outside = path.join(large, `Written outside ${run}.md`);
+    fs.writeFileSync(outside, `# Written outside ${run}\n`);
+    await full.session.waitFor(treeCounts(NOTES + 1), 60000, 50);
+    const changed = await memory(full.app);
     await closeApp(full);
-    const result = { floor: grown(held, empty), dropped: grown(dropped, empty), app: grown(open, empty) };
+    fs.rmSync(outside);
+    const result = { floor: grown(held, empty), dropped: grown(dropped, empty), app: grown(open, empty), changed: grown(changed, empty) };
     runs.push(result);
     const line = (key) => `+${result[key].pss.toFixed(0)} MB (private +${result[key].own.toFixed(0)} MB)`;
     console.log(
       `run ${run + 1}: one-note app ${empty.pss.toFixed(0)} MB (private ${empty.own.toFixed(0)} MB); listing held ${line('floor')}, ` +
-        `then dropped ${line('dropped')}; app with the vault open ${line('app')}`,
+        `then dropped ${line('dropped')}; app with the vault open ${line('app')}, after a note written outside ${line('changed')}`,
     );
   }
 } finally {
@@ -108,4 +117,6 @@ const times = (value) => `${(value / textMb).toFixed(2)}x the text`;
 console.log(`build: ${build}; vault: ${NOTES.toLocaleString('en')} notes, ${textMb.toFixed(1)} MB of text; ${RUNS} runs; medians of PSS growth (private growth)`);
 console.log(`floor, the listing held by the page: +${of('floor').toFixed(0)} MB, ${times(of('floor'))} (+${of('floor', 'own').toFixed(0)} MB)`);
 console.log(`the listing fetched and dropped: +${of('dropped').toFixed(0)} MB, ${times(of('dropped'))} (+${of('dropped', 'own').toFixed(0)} MB)`);
-console.log(`the app with the vault open: +${of('app').toFixed(0)} MB, ${times(of('app'))}, ${(of('app') / of('floor')).toFixed(2)}x the floor (+${of('app', 'own').toFixed(0)} MB, ${times(of('app', 'own'))})`);
+const appLine = (key) => `+${of(key).toFixed(0)} MB, ${times(of(key))}, ${(of(key) / of('floor')).toFixed(2)}x the floor (+${of(key, 'own').toFixed(0)} MB, ${times(of(key, 'own'))})`;
+console.log(`the app with the vault open: ${appLine('app')}`);
+console.log(`the same app after a note written outside was listed: ${appLine('changed')}`);

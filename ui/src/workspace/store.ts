@@ -2,7 +2,7 @@
 // the editor and graph settings and the dialogs, with the operations every panel uses.
 // Plain TypeScript driven by explicit calls; components only read it and call it.
 
-import { buildTitleIndex, noteFromRecord, resolveWikilink, type Note, type NoteRecord } from '../graph';
+import { buildTitleIndex, noteFromRecord, notePlaces, resolveWikilink, type Note, type NoteRecord } from '../graph';
 import { Debouncer, type Clock } from './clock';
 import { CoalescingRunner } from './coalescingRunner';
 import { demoNotes } from './demoNotes';
@@ -140,7 +140,6 @@ export class WorkspaceStore {
   private firstRunChecked = false;
   /** The file time each listed note came with, so that an unchanged note is recognised at once. */
   private readonly listedTimes = new WeakMap<Note, number | undefined>();
-  private indexed: { notes: readonly Note[]; byId: Map<string, Note> } | null = null;
   /** The notes opened in this window, for back/forward and the recent list. */
   private readonly history = new NoteHistory();
 
@@ -455,17 +454,20 @@ export class WorkspaceStore {
     const moved = this.movedOutside(current, records, listedIds, renamed);
     const listed = records.map((record) => {
       const mine = byId.get(record.path) ?? moved.get(record.path);
+      // What is marked saved is the text the note keeps where the two are equal: the listing's
+      // own copy of an unchanged text would be a second copy of the whole vault held for nothing.
       if (mine && mine.id === record.path && this.listedTimes.get(mine) === record.modifiedMs && mine.title === record.title && mine.content === record.content) {
-        this.saves.markSaved(record.path, record.content);
+        this.saves.markSaved(record.path, mine.content);
         return mine;
       }
       const disk = this.noteFromListing(record);
       const keepMine = mine !== undefined && this.saves.hasUnsavedEdits(mine);
+      const next = keepMine ? { ...disk, content: mine.content, updatedAt: mine.updatedAt } : disk;
+      const kept = mine && sameNote(mine, next) ? mine : next;
       // Edits keep the last version seen on disk as their base: the save merges the disk's
       // changes in against it, instead of writing the edits over them.
-      if (!keepMine) this.saves.markSaved(disk.id, disk.content);
-      const next = keepMine ? { ...disk, content: mine.content, updatedAt: mine.updatedAt } : disk;
-      return mine && sameNote(mine, next) ? mine : next;
+      if (!keepMine) this.saves.markSaved(disk.id, kept.content);
+      return kept;
     });
     // Notes made here and not written yet are not on disk, so no listing has them; nor has it
     // a note with edits whose file was deleted outside: the save writes that one back.
@@ -511,13 +513,20 @@ export class WorkspaceStore {
   }
 
   /** The notes by id, kept for as long as the list is the same. */
-  private noteIndex(notes: readonly Note[]): Map<string, Note> {
-    if (this.indexed?.notes !== notes) this.indexed = { notes, byId: new Map(notes.map((note) => [note.id, note])) };
-    return this.indexed.byId;
+  /** The notes of a list by id, through the places every module shares for the current ids. */
+  private noteIndex(notes: readonly Note[]): NotesById {
+    const places = notePlaces(notes);
+    return {
+      get: (id) => {
+        const place = places.get(id);
+        return place === undefined ? undefined : notes[place];
+      },
+      has: (id) => places.has(id),
+    };
   }
 
   /** The active id after a listing: a note written or moved under a new id stays active. */
-  private followActive(notes: readonly Note[], before: Map<string, Note>, moved: Map<string, Note>): string {
+  private followActive(notes: readonly Note[], before: NotesById, moved: Map<string, Note>): string {
     const { activeNoteId } = this.state;
     if (notes.some((note) => note.id === activeNoteId)) return activeNoteId;
     for (const [path, note] of moved) if (note.id === activeNoteId) return path;
@@ -825,6 +834,11 @@ export class WorkspaceStore {
       this.deps.log('Failed to resolve MCP paths', error);
     }
   }
+}
+
+interface NotesById {
+  get(id: string): Note | undefined;
+  has(id: string): boolean;
 }
 
 function sameNote(a: Note, b: Note): boolean {
