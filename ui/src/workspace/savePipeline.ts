@@ -8,6 +8,7 @@
 import type { Note } from '../graph';
 import { Debouncer, type Clock } from './clock';
 import { conflictCopyPath, mergeOutsideChange, type OutsideChange } from './outsideChanges';
+import { SavedTexts } from './savedTexts';
 
 export const SAVE_QUIET_MS = 400;
 
@@ -43,7 +44,7 @@ const failureKey = (vault: string, id: string) => `${vault}\n${id}`;
 export const MISSING_FILE_ERROR = 'No such file or directory';
 
 export class SavePipeline {
-  private saved = new Map<string, string>();
+  private readonly saved = new SavedTexts();
   private writing = new Map<string, string>();
   private failures = new Map<string, SaveFailure>();
   private generation = 0;
@@ -66,7 +67,7 @@ export class SavePipeline {
     this.timer.cancel();
     this.generation += 1;
     this.source = null;
-    this.saved = new Map(notes.map((note) => [note.id, note.content]));
+    this.saved.reset(notes);
     this.writing.clear();
   }
 
@@ -126,7 +127,9 @@ export class SavePipeline {
     const generation = this.generation;
     // Looked over without a list per note: a large vault is gone through after every edit.
     const writes: Promise<void>[] = [];
-    for (const note of source.notes()) {
+    const notes = source.notes();
+    this.saved.rebase(notes);
+    for (const note of notes) {
       if (!this.hasUnsavedEdits(note) || this.writing.get(note.id) === note.content) continue;
       if (this.options.isLocked?.(note.id)) continue;
       writes.push(this.writeOne(source.vault, note, generation));
