@@ -40,9 +40,6 @@ export interface NoteRankIndex {
   readonly notes: readonly Note[];
   readonly entries: readonly IndexedNote[];
   readonly byTitle: readonly IndexedNote[];
-  readonly positionById: ReadonlyMap<string, number>;
-  /** Titles to places; only whether a title is there is read. */
-  readonly titles: ReadonlyMap<string, number>;
   /**
    * The notes each query of the current typing matched, each needle a prefix of the next. A
    * query typed one key further can only match among the notes its prefix matched (every
@@ -108,8 +105,6 @@ function buildIndex(notes: readonly Note[]): NoteRankIndex {
     notes,
     entries,
     byTitle,
-    positionById: notePlaces(notes),
-    titles: titlePlaces(notes),
     narrowed: [],
   };
 }
@@ -127,7 +122,7 @@ function sameTitlesAndPaths(index: NoteRankIndex, notes: readonly Note[]): boole
 
 /** Whether a note of the indexed list has exactly this title. */
 export function hasTitle(index: NoteRankIndex, title: string): boolean {
-  return index.titles.has(title);
+  return titlePlaces(index.notes).has(title);
 }
 
 interface Hit {
@@ -256,9 +251,12 @@ function markRecent(index: NoteRankIndex, recent: readonly string[]): number {
     entry.recentMark = lastMark;
     entry.recentPlace = place;
   };
-  if (index.positionById.size === index.entries.length) {
+  // The places every module shares for the current ids; an index kept from an earlier list
+  // keeps no map of its own alive.
+  const positionById = notePlaces(index.notes);
+  if (positionById.size === index.entries.length) {
     recent.forEach((id, place) => {
-      const position = index.positionById.get(id);
+      const position = positionById.get(id);
       if (position !== undefined) mark(index.entries[position], place);
     });
   } else if (recent.length > 0) {
@@ -295,9 +293,10 @@ function emptyQueryList(index: NoteRankIndex, recent: readonly string[], limit: 
     listed.add(entry.id);
     out.push({ entry, score: 0 });
   };
+  const positionById = notePlaces(index.notes);
   for (const id of recent) {
     if (out.length >= limit) return out;
-    const position = index.positionById.get(id);
+    const position = positionById.get(id);
     if (position !== undefined && !listed.has(id)) push(index.entries[position]);
   }
   for (const entry of index.byTitle) {
