@@ -24,6 +24,7 @@ import {
   type SourceFileRecord,
   type SourceGitStatus,
 } from '../graph';
+import { timeTask } from '../graph/taskTiming';
 import { GraphViewCoordinator, type GraphViewWorker } from '../workers/graphViewCoordinator';
 import type { Clock } from '../workspace/clock';
 import type { GraphOrigin, UiPrefs } from '../workspace/prefs';
@@ -158,8 +159,8 @@ export class GraphSlice<L extends SavedLayoutLike = SavedLayoutLike> {
       filterOpen: false,
     };
     this.unsubscribe = [
-      deps.workspace.subscribe(() => this.onWorkspaceChange()),
-      deps.source.subscribe(() => this.onSourceChange()),
+      deps.workspace.subscribe(() => timeTask('workspace-change', () => this.onWorkspaceChange())),
+      deps.source.subscribe(() => timeTask('source-change', () => this.onSourceChange())),
     ];
     this.rebuildMerged();
     this.loadLayout(this.seen.vaultPath);
@@ -307,7 +308,7 @@ export class GraphSlice<L extends SavedLayoutLike = SavedLayoutLike> {
 
   private scheduleNotesRebuild(): void {
     this.cancelNotesTimer();
-    this.notesTimer = this.deps.clock.setTimer(() => this.readFactsThenRebuild(0), NOTES_GRAPH_QUIET_MS);
+    this.notesTimer = this.deps.clock.setTimer(() => timeTask('facts', () => this.readFactsThenRebuild(0)), NOTES_GRAPH_QUIET_MS);
   }
 
   /**
@@ -326,7 +327,7 @@ export class GraphSlice<L extends SavedLayoutLike = SavedLayoutLike> {
       for (const end = Math.min(next + 16, notes.length); next < end; next += 1) this.noteFacts.of(notes[next]);
     }
     if (next < notes.length) {
-      this.notesTimer = clock.setTimer(() => this.readFactsThenRebuild(next), 0);
+      this.notesTimer = clock.setTimer(() => timeTask('facts', () => this.readFactsThenRebuild(next)), 0);
       return;
     }
     // Keys typed into a note's prose leave the graph as it was: nothing to rebuild, merge,
@@ -334,7 +335,7 @@ export class GraphSlice<L extends SavedLayoutLike = SavedLayoutLike> {
     const built = this.noteGraph;
     if (built && sameNoteGraph(built.notes, notes, this.noteFacts)) this.noteGraph = { notes, graph: built.graph };
     // The rebuild starts in a task of its own: this one has had its slice.
-    else this.notesTimer = clock.setTimer(() => this.buildThenMerge(notes, noteGraphSteps(notes, this.noteFacts)), 0);
+    else this.notesTimer = clock.setTimer(() => timeTask('build', () => this.buildThenMerge(notes, noteGraphSteps(notes, this.noteFacts))), 0);
   }
 
   /**
@@ -346,14 +347,14 @@ export class GraphSlice<L extends SavedLayoutLike = SavedLayoutLike> {
     const { clock } = this.deps;
     const step = stepWithin(steps, () => clock.now(), NOTE_GRAPH_SLICE_MS);
     if (!step) {
-      this.notesTimer = clock.setTimer(() => this.buildThenMerge(notes, steps), 0);
+      this.notesTimer = clock.setTimer(() => timeTask('build', () => this.buildThenMerge(notes, steps)), 0);
       return;
     }
     // The note graph's build yields no values: it stops only when done.
     if (!step.done) return;
     this.noteGraph = { notes, graph: step.value };
     // Merging, the worker's change and the artifact's restart follow in a task of their own, after the build's last slice.
-    this.notesTimer = clock.setTimer(() => this.rebuildMerged(), 0);
+    this.notesTimer = clock.setTimer(() => timeTask('merge', () => this.rebuildMerged()), 0);
   }
 
   private cancelNotesTimer(): void {
@@ -368,7 +369,9 @@ export class GraphSlice<L extends SavedLayoutLike = SavedLayoutLike> {
     const notes = this.seen.notes;
     if (this.noteGraph?.notes !== notes) this.noteGraph = { notes, graph: buildNoteGraph(notes, this.noteFacts) };
     const sourceGraph = this.deps.source.state.graph;
-    const merged = sourceGraph.nodes.length === 0 && sourceGraph.edges.length === 0 ? this.noteGraph.graph : mergeGraphs(this.noteGraph.graph, sourceGraph);
+    const noteGraph = this.noteGraph.graph;
+    const merged =
+      sourceGraph.nodes.length === 0 && sourceGraph.edges.length === 0 ? noteGraph : timeTask('merge-graphs', () => mergeGraphs(noteGraph, sourceGraph));
     this.state = { ...this.state, merged };
     this.lastRequest = null;
     this.updateArtifact();
@@ -407,7 +410,8 @@ export class GraphSlice<L extends SavedLayoutLike = SavedLayoutLike> {
       const key = JSON.stringify(request);
       if (key === this.lastRequest) break;
       this.lastRequest = key;
-      this.showView(this.coordinator.recompute(this.state.merged, request), false);
+      const view = timeTask('recompute', () => this.coordinator.recompute(this.state.merged, request));
+      this.showView(view, false);
       // Like the anchoring on the active note, the path target is only chosen while the panel shows it.
       if (!this.seen.dialogs.graph) break;
       const selection = rules.fillPathTarget(this.state.selection, this.state.drawn.nodes.map((node) => node.id));
@@ -433,13 +437,19 @@ export class GraphSlice<L extends SavedLayoutLike = SavedLayoutLike> {
 
   /** Shows a view; a worker's late answer also tells the listeners. */
   private showView(view: GraphViewResult, notify = true): void {
-    const centre = this.seen.prefs.graphMode === 'local' ? this.state.activeNodeId : null;
-    this.state = { ...this.state, view, drawn: withDegrees(view.draw, view.drawDegrees, centre) };
-    this.deps.workspace.setGraphCounts(view.draw.nodes.length, this.state.merged.nodes.length);
+    timeTask('show-view', () => this.takeView(view));
     if (notify) this.notify();
   }
 
+  private takeView(view: GraphViewResult): void {
+    const centre = this.seen.prefs.graphMode === 'local' ? this.state.activeNodeId : null;
+    this.state = { ...this.state, view, drawn: withDegrees(view.draw, view.drawDegrees, centre) };
+    this.deps.workspace.setGraphCounts(view.draw.nodes.length, this.state.merged.nodes.length);
+  }
+
   private notify(): void {
-    for (const listener of [...this.listeners]) listener();
+    timeTask('listeners', () => {
+      for (const listener of [...this.listeners]) listener();
+    });
   }
 }
