@@ -1,4 +1,4 @@
-import { graphStats, type GraphStats } from './analysis';
+import { graphStats, graphStatsSteps, type GraphStats } from './analysis';
 import { toNodeLink, toNodeLinkLink, toNodeLinkNode, type NodeLinkLink, type NodeLinkNode } from './nodeLink';
 import type { KnowledgeGraph, SourceGitStatus } from './types';
 
@@ -74,7 +74,7 @@ const RECORDS_PER_STEP = 2000;
  * The graph must stay as it is until it returns.
  */
 export function* graphArtifactSteps(input: GraphArtifactInput): Generator<GraphChunk | null, string, void> {
-  const top = header(input);
+  const top = header(input, yield* pausing(graphStatsSteps(input.graph)));
   const nodeGroups = new Map<string, NodeLinkNode[]>();
   let done = 0;
   for (const node of input.graph.nodes) {
@@ -111,10 +111,23 @@ export function* graphArtifactSteps(input: GraphArtifactInput): Generator<GraphC
 
 /** The single-file index written when the chunked save fails. */
 export function buildGraphIndex(input: GraphArtifactInput): string {
-  return JSON.stringify({ ...header(input), graph: toNodeLink(input.graph) }, null, 2);
+  return JSON.stringify({ ...header(input, graphStats(input.graph)), graph: toNodeLink(input.graph) }, null, 2);
 }
 
-function header(input: GraphArtifactInput): {
+/** A build that pauses with nothing, as one whose pauses are null. */
+function* pausing<R>(steps: Generator<void, R, void>): Generator<null, R, void> {
+  for (;;) {
+    const step = steps.next();
+    if (step.done) return step.value;
+    yield null;
+  }
+}
+
+function header(
+  input: GraphArtifactInput,
+  // Counted on the graph itself: edges with a missing end still count.
+  stats: GraphStats,
+): {
   generatedAt: string;
   vaultPath: string;
   sourceRoot: string | null;
@@ -126,8 +139,7 @@ function header(input: GraphArtifactInput): {
     vaultPath: input.vaultPath,
     sourceRoot: input.sourceRoot ?? null,
     sourceGit: input.sourceGit ?? null,
-    // Counted on the graph itself: edges with a missing end still count.
-    stats: graphStats(input.graph),
+    stats,
   };
 }
 
