@@ -63,8 +63,8 @@ export function buildGraphArtifact(input: GraphArtifactInput): GraphArtifact {
   }
 }
 
-/** Records converted or grouped between two pauses of `graphArtifactSteps`. */
-const RECORDS_PER_STEP = 2000;
+/** Records converted, grouped or written as text between two pauses of `graphArtifactSteps`. */
+export const ARTIFACT_RECORDS_PER_STEP = 250;
 
 /**
  * The chunked artifact built a little at a time: it pauses (yields nothing) between batches of
@@ -79,22 +79,21 @@ export function* graphArtifactSteps(input: GraphArtifactInput): Generator<GraphC
   let done = 0;
   for (const node of input.graph.nodes) {
     addToGroup(nodeGroups, toNodeLinkNode(node), nodeGroup);
-    if (++done % RECORDS_PER_STEP === 0) yield null;
+    if (++done % ARTIFACT_RECORDS_PER_STEP === 0) yield null;
   }
   const edgeGroups = new Map<string, NodeLinkLink[]>();
   for (const edge of input.graph.edges) {
     addToGroup(edgeGroups, toNodeLinkLink(edge), edgeGroup);
-    if (++done % RECORDS_PER_STEP === 0) yield null;
+    if (++done % ARTIFACT_RECORDS_PER_STEP === 0) yield null;
   }
   const entries: ChunkEntry[] = [];
-  function* emit(kind: 'nodes' | 'edges', groups: Map<string, unknown[]>, size: number): Generator<GraphChunk, void, void> {
+  function* emit(kind: 'nodes' | 'edges', groups: Map<string, unknown[]>, size: number): Generator<GraphChunk | null, void, void> {
     for (const [group, records] of groups) {
       for (let start = 0, n = 1; start < records.length; start += size, n += 1) {
-        const slice = records.slice(start, start + size);
+        const end = Math.min(start + size, records.length);
         const path = `graph/${kind}-${group}-${n}.json`;
-        const body = kind === 'nodes' ? { nodes: slice, links: [] } : { nodes: [], links: slice };
-        entries.push({ path, kind, group, count: slice.length });
-        yield { path, content: JSON.stringify(body) };
+        entries.push({ path, kind, group, count: end - start });
+        yield { path, content: yield* chunkText(kind, records, start, end) };
       }
     }
   }
@@ -107,6 +106,21 @@ export function* graphArtifactSteps(input: GraphArtifactInput): Generator<GraphC
     graph: { directed: false, multigraph: false, chunks: entries },
   };
   return JSON.stringify(manifest, null, 2);
+}
+
+/**
+ * The text of one chunk, `JSON.stringify({ nodes, links })` with the records from `start` to `end`
+ * as nodes or links, made a few records at a time with pauses between: a chunk of a thousand
+ * symbols is text of half a megabyte.
+ */
+function* chunkText(kind: 'nodes' | 'edges', records: readonly unknown[], start: number, end: number): Generator<null, string, void> {
+  const texts: string[] = [];
+  for (let at = start; at < end; at += 1) {
+    texts.push(JSON.stringify(records[at]));
+    if ((at - start + 1) % ARTIFACT_RECORDS_PER_STEP === 0 && at + 1 < end) yield null;
+  }
+  const list = `[${texts.join(',')}]`;
+  return kind === 'nodes' ? `{"nodes":${list},"links":[]}` : `{"nodes":[],"links":${list}}`;
 }
 
 /** The single-file index written when the chunked save fails. */
