@@ -127,6 +127,8 @@ export class GraphSlice<L extends SavedLayoutLike = SavedLayoutLike> {
   private noteGraph: { notes: readonly Note[]; graph: IndexedGraph } | null = null;
   private lastRequest: string | null = null;
   private notesTimer: unknown = null;
+  /** The view's recomputation after an edit's merge, waiting for a task of its own. */
+  private viewTimer: unknown = null;
   private layoutVault: string | null = null;
   private readonly unsubscribe: Array<() => void>;
 
@@ -177,6 +179,7 @@ export class GraphSlice<L extends SavedLayoutLike = SavedLayoutLike> {
   dispose(): void {
     for (const stop of this.unsubscribe) stop();
     this.cancelNotesTimer();
+    this.cancelViewTimer();
     this.saver?.dispose();
   }
 
@@ -354,7 +357,7 @@ export class GraphSlice<L extends SavedLayoutLike = SavedLayoutLike> {
     if (!step.done) return;
     this.noteGraph = { notes, graph: step.value };
     // Merging, the worker's change and the artifact's restart follow in a task of their own, after the build's last slice.
-    this.notesTimer = clock.setTimer(() => timeTask('merge', () => this.rebuildMerged()), 0);
+    this.notesTimer = clock.setTimer(() => timeTask('merge', () => this.rebuildMerged(true)), 0);
   }
 
   private cancelNotesTimer(): void {
@@ -363,8 +366,12 @@ export class GraphSlice<L extends SavedLayoutLike = SavedLayoutLike> {
     this.notesTimer = null;
   }
 
-  /** The merged graph from the current notes and source graph; the note graph is reused while the notes stay. */
-  private rebuildMerged(): void {
+  /**
+   * The merged graph from the current notes and source graph; the note graph is reused while the
+   * notes stay. After an edit (`viewLater`) the view is recomputed in a task of its own: sending
+   * the change to the worker costs about what the merge does at 80,000 nodes.
+   */
+  private rebuildMerged(viewLater = false): void {
     this.cancelNotesTimer();
     const notes = this.seen.notes;
     if (this.noteGraph?.notes !== notes) this.noteGraph = { notes, graph: buildNoteGraph(notes, this.noteFacts) };
@@ -375,7 +382,21 @@ export class GraphSlice<L extends SavedLayoutLike = SavedLayoutLike> {
     this.state = { ...this.state, merged };
     this.lastRequest = null;
     this.updateArtifact();
-    this.apply({});
+    this.cancelViewTimer();
+    if (!viewLater) {
+      this.apply({});
+      return;
+    }
+    this.viewTimer = this.deps.clock.setTimer(() => {
+      this.viewTimer = null;
+      timeTask('view', () => this.refreshView());
+    }, 0);
+  }
+
+  private cancelViewTimer(): void {
+    if (this.viewTimer === null) return;
+    this.deps.clock.clearTimer(this.viewTimer);
+    this.viewTimer = null;
   }
 
   private updateArtifact(): void {
@@ -403,8 +424,16 @@ export class GraphSlice<L extends SavedLayoutLike = SavedLayoutLike> {
     this.refreshView();
   }
 
-  /** Recomputes the view when its request changed, then re-anchors the path target, then tells the listeners. */
+  /**
+   * Recomputes the view when its request changed, then re-anchors the path target, then tells the
+   * listeners. While the recomputation after a merge waits for its task, a change meanwhile (a key
+   * in the editor) leaves it to that task, which reads the latest request.
+   */
   private refreshView(): void {
+    if (this.viewTimer !== null) {
+      this.notify();
+      return;
+    }
     for (let round = 0; round < 2; round += 1) {
       const request = this.request();
       const key = JSON.stringify(request);
