@@ -123,7 +123,7 @@ async function timedEdit(session, id, edit) {
   await sleep(SETTLE_MS);
   const watched = await session.execute(READ_WATCH);
   const [task, taskMs] = longestTask(watched.tasks);
-  return { stall: watched.stall, task, taskMs, gaps: describeGaps(watched), keys: [...typed, ...catchingUp] };
+  return { stall: watched.stall, task, taskMs, tasks: watched.tasks, gaps: describeGaps(watched), keys: [...typed, ...catchingUp] };
 }
 
 const EDITS = [
@@ -201,6 +201,10 @@ try {
     console.log(`    per edit, longest stall: ${runs.map((run) => `${run.label} ${run.stall.toFixed(0)}`).join(', ')}`);
     const task = (run) => (run.task === null ? 'none' : `${run.task} ${run.taskMs.toFixed(0)}`);
     console.log(`    per edit, longest graph task: ${runs.map((run) => `${run.label} ${task(run)}`).join(', ')}`);
+    const byName = new Map();
+    for (const [name, , length] of runs.flatMap((run) => run.tasks)) byName.set(name, [...(byName.get(name) ?? []), length]);
+    const spread = [...byName].map(([name, lengths]) => `${name} ${lengths.length}× ${quantile(lengths, 0.5).toFixed(0)}/${Math.max(...lengths).toFixed(0)}`);
+    console.log(`    graph tasks of 1 ms or more, count and median/longest ms: ${spread.join(', ') || 'none'}`);
     if (!options.gaps) continue;
     for (const run of runs) console.log(`    gaps over ${LISTED_GAP_MS} ms, ${run.label}: ${run.gaps.join('; ') || 'none'}`);
   }

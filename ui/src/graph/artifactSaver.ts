@@ -103,15 +103,18 @@ export class GraphArtifactSaver {
   }
 
   private async save(source: ArtifactSource): Promise<void> {
-    const { invoke, clock, log } = this.options;
+    const { invoke, clock, log, pause = nextTask } = this.options;
     const vault = source.vaultPath;
     let location: unknown;
     try {
       const steps = graphArtifactSteps({ ...source, generatedAt: clock.now() });
       await timeTask('artifact-send', () => invoke('prepare_graph_artifact', { vault }));
-      // Each chunk is saved as soon as its text is made, so the texts never sit all at once.
-      let step = await this.nextChunk(steps);
-      for (; step.done !== true; step = await this.nextChunk(steps)) {
+      // Each chunk is saved as soon as its text is made, so the texts never sit all at once. After
+      // a slice that took its time it is sent in a task of its own: handing half a megabyte to the
+      // core takes about another slice.
+      let { step, busy } = await this.nextChunk(steps);
+      for (; step.done !== true; { step, busy } = await this.nextChunk(steps)) {
+        if (busy) await pause();
         const { path, content } = step.value;
         await timeTask('artifact-send', () => invoke('save_graph_chunk', { vault, path, content }));
       }
@@ -130,12 +133,16 @@ export class GraphArtifactSaver {
     this.setLocation(location);
   }
 
-  /** Builds on to the next chunk (or the manifest) in slices of at most ARTIFACT_SLICE_MS. */
-  private async nextChunk(steps: Generator<GraphChunk | null, string, void>): Promise<IteratorResult<GraphChunk, string>> {
+  /**
+   * Builds on to the next chunk (or the manifest) in slices of at most ARTIFACT_SLICE_MS; `busy`
+   * when the last slice took at least half of that.
+   */
+  private async nextChunk(steps: Generator<GraphChunk | null, string, void>): Promise<{ step: IteratorResult<GraphChunk, string>; busy: boolean }> {
     const { clock, pause = nextTask } = this.options;
     for (;;) {
+      const start = clock.now();
       const step = timeTask('artifact-build', () => stepWithin(steps, () => clock.now(), ARTIFACT_SLICE_MS));
-      if (step) return step;
+      if (step) return { step, busy: clock.now() - start >= ARTIFACT_SLICE_MS / 2 };
       await pause();
     }
   }
