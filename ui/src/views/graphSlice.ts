@@ -473,7 +473,8 @@ export class GraphSlice<L extends SavedLayoutLike = SavedLayoutLike> {
   private takeView(view: GraphViewResult): void {
     const centre = this.seen.prefs.graphMode === 'local' ? this.state.activeNodeId : null;
     this.state = { ...this.state, view, drawn: withDegrees(view.draw, view.drawDegrees, centre) };
-    this.deps.workspace.setGraphCounts(view.draw.nodes.length, this.state.merged.nodes.length);
+    const total = this.state.merged.nodes.length;
+    timeTask('graph-counts', () => this.deps.workspace.setGraphCounts(view.draw.nodes.length, total));
   }
 
   private notify(): void {
