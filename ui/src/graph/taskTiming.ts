@@ -35,6 +35,20 @@ export function timeTask<T>(name: string, task: () => T): T {
   }
 }
 
+/**
+ * `timeTask` for work that hands some of itself on to microtasks (React renders what listeners
+ * told it in a microtask after them): the measure ends once the microtasks queued by `task` ran.
+ */
+export function timeTaskThroughMicrotasks(name: string, task: () => void): void {
+  if (page === null) return task();
+  const start = page.now();
+  try {
+    task();
+  } finally {
+    queueMicrotask(() => record(page, GRAPH_TASK_PREFIX + name, start, page.now()));
+  }
+}
+
 /** `task` as a function that times each of its runs (timer and message callbacks). */
 export function timedTask<A extends unknown[]>(name: string, task: (...args: A) => void): (...args: A) => void {
   return (...args: A) => timeTask(name, () => task(...args));

@@ -24,7 +24,7 @@ import {
   type SourceFileRecord,
   type SourceGitStatus,
 } from '../graph';
-import { timeTask } from '../graph/taskTiming';
+import { timeTask, timeTaskThroughMicrotasks } from '../graph/taskTiming';
 import { GraphViewCoordinator, type GraphViewWorker } from '../workers/graphViewCoordinator';
 import type { Clock } from '../workspace/clock';
 import type { GraphOrigin, UiPrefs } from '../workspace/prefs';
@@ -474,11 +474,11 @@ export class GraphSlice<L extends SavedLayoutLike = SavedLayoutLike> {
     const centre = this.seen.prefs.graphMode === 'local' ? this.state.activeNodeId : null;
     this.state = { ...this.state, view, drawn: withDegrees(view.draw, view.drawDegrees, centre) };
     const total = this.state.merged.nodes.length;
-    timeTask('graph-counts', () => this.deps.workspace.setGraphCounts(view.draw.nodes.length, total));
+    timeTaskThroughMicrotasks('graph-counts', () => this.deps.workspace.setGraphCounts(view.draw.nodes.length, total));
   }
 
   private notify(): void {
-    timeTask('listeners', () => {
+    timeTaskThroughMicrotasks('listeners', () => {
       for (const listener of [...this.listeners]) listener();
     });
   }

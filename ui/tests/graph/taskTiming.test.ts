@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { MOST_KEPT_ENTRIES, SHORTEST_RECORDED_MS, timedTask, timeTask } from '../../src/graph/taskTiming';
+import { MOST_KEPT_ENTRIES, SHORTEST_RECORDED_MS, timedTask, timeTask, timeTaskThroughMicrotasks } from '../../src/graph/taskTiming';
 
 const graphMeasures = () => performance.getEntriesByType('measure').filter((entry) => entry.name.startsWith('graph:'));
 
@@ -45,6 +45,17 @@ describe('timeTask', () => {
     callback(2);
     expect(seen).toEqual([1, 2]);
     expect(graphMeasures()).toHaveLength(2);
+  });
+
+  it('can time a task through the microtasks it queued, as a render after listeners', async () => {
+    let at = 1000;
+    vi.spyOn(performance, 'now').mockImplementation(() => at);
+    timeTaskThroughMicrotasks('listeners', () => {
+      at += 2;
+      queueMicrotask(() => void (at += 10));
+    });
+    await Promise.resolve();
+    expect(graphMeasures().map((entry) => [entry.name, entry.duration])).toEqual([['graph:listeners', 12]]);
   });
 
   it('drops its old entries once they pile up, keeping the newest', () => {
