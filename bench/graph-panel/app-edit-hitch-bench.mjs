@@ -7,8 +7,13 @@
 // timer ticking every 5 ms: the longest gap less those 5 ms is the longest task that held it.
 // The floor, in the same app and run: the same keys typed into a bare text area laid over the app,
 // which changes no note.
+// The graph's own tasks are read from the page's User Timing measures named "graph:…" (builds
+// without them print none): per edit, the longest of them and its name. With --gaps 1, every gap
+// over 25 ms is listed too, with its start after the edit's first key, whether a key was handled
+// in it ("key") and the graph tasks it holds, so the gaps the editor's keys cause can be told
+// from the graph's.
 //
-//   xvfb-run -a -s "-screen 0 1600x1000x24" node bench/graph-panel/app-edit-hitch-bench.mjs [build folder] [--notes 20000] [--files 20000] [--rounds 2]
+//   xvfb-run -a -s "-screen 0 1600x1000x24" node bench/graph-panel/app-edit-hitch-bench.mjs [build folder] [--notes 20000] [--files 20000] [--rounds 2] [--gaps 0]
 
 import fs from 'node:fs';
 import os from 'node:os';
@@ -20,7 +25,7 @@ import { quantile } from '../lib/statistics.mjs';
 
 const [folder, ...rest] = process.argv.slice(2);
 const build = path.resolve(folder && !folder.startsWith('--') ? folder : 'build');
-const options = parseOptions(folder?.startsWith('--') ? [folder, ...rest] : rest, { notes: 20000, files: 20000, rounds: 2 });
+const options = parseOptions(folder?.startsWith('--') ? [folder, ...rest] : rest, { notes: 20000, files: 20000, rounds: 2, gaps: 0 });
 process.env.VELLORAN_APP ??= path.join(build, 'velloran');
 process.env.VELLORAN_HEADLESS ??= path.join(build, 'velloran-headless');
 const { AppSession } = await import('../../e2e/lib/webdriver.mjs');
@@ -50,16 +55,49 @@ function writeSourceRoot(count) {
   return root;
 }
 
-// The longest gap between 5 ms ticks of the page's main thread since the last reset, less the 5 ms.
+/** Gaps longer than this are listed one by one. */
+const LISTED_GAP_MS = 25;
+
+// The longest gap between 5 ms ticks of the page's main thread since the last reset, less the 5 ms;
+// the gaps over LISTED_GAP_MS as [start, end], the keydowns' times, and the graph's measures from now on.
 const WATCH_STALLS = `window.hitchStall = 0;
+  window.hitchGaps = [];
+  window.hitchKeys = [];
+  performance.clearMeasures();
   if (!window.hitchWatch) {
+    addEventListener('keydown', () => window.hitchKeys.push(performance.now()), true);
     let last = performance.now();
     window.hitchWatch = setInterval(() => {
       const now = performance.now();
       window.hitchStall = Math.max(window.hitchStall, now - last - 5);
+      if (now - last - 5 > ${LISTED_GAP_MS}) window.hitchGaps.push([last, now]);
       last = now;
     }, 5);
   }`;
+
+const READ_WATCH = `return {
+  stall: window.hitchStall,
+  gaps: window.hitchGaps,
+  keys: window.hitchKeys,
+  tasks: performance.getEntriesByType('measure').filter((e) => e.name.startsWith('graph:')).map((e) => [e.name.slice(6), e.startTime, e.duration]),
+}`;
+
+/** Each listed gap: its start after the first key, its length, "key" when a key was handled in it, and the graph tasks in it. */
+function describeGaps({ gaps, keys, tasks }) {
+  const origin = keys[0] ?? 0;
+  return gaps.map(([start, end]) => {
+    const key = keys.some((at) => at > start && at < end) ? ' key' : '';
+    const inside = tasks.filter(([, at, length]) => at < end && at + length > start).map(([name, , length]) => `${name} ${length.toFixed(0)}`);
+    return `+${(start - origin).toFixed(0)}: ${(end - start - 5).toFixed(0)}${key}${inside.length ? ` [${inside.join(', ')}]` : ''}`;
+  });
+}
+
+/** The longest of the graph's measures, as [name, ms]; [null, 0] when none was recorded. */
+function longestTask(tasks) {
+  let longest = [null, 0];
+  for (const [name, , length] of tasks) if (length > longest[1]) longest = [name, length];
+  return longest;
+}
 
 async function element(session, css) {
   return (await session.command('POST', '/element', { using: 'css selector', value: css }))[ELEMENT];
@@ -83,7 +121,9 @@ async function timedEdit(session, id, edit) {
   await sleep(200);
   const catchingUp = await typeKeys(session, id, 'x' + BACKSPACE);
   await sleep(SETTLE_MS);
-  return { stall: await session.execute('return window.hitchStall'), keys: [...typed, ...catchingUp] };
+  const watched = await session.execute(READ_WATCH);
+  const [task, taskMs] = longestTask(watched.tasks);
+  return { stall: watched.stall, task, taskMs, tasks: watched.tasks, gaps: describeGaps(watched), keys: [...typed, ...catchingUp] };
 }
 
 const EDITS = [
@@ -158,7 +198,15 @@ try {
   for (const [label, runs] of [['bare text area (floor)', floor], ['editor, graph-changing edits', edits]]) {
     const s = summary(runs);
     console.log(`  ${label.padEnd(32)} ${ms(s.worst).padStart(12)}   ${`${s.overFrame} of ${runs.length}`.padStart(18)}   ${ms(s.p50)} / ${ms(s.p95)}`);
-    console.log(`    per edit: ${runs.map((run) => `${run.label} ${run.stall.toFixed(0)}`).join(', ')}`);
+    console.log(`    per edit, longest stall: ${runs.map((run) => `${run.label} ${run.stall.toFixed(0)}`).join(', ')}`);
+    const task = (run) => (run.task === null ? 'none' : `${run.task} ${run.taskMs.toFixed(0)}`);
+    console.log(`    per edit, longest graph task: ${runs.map((run) => `${run.label} ${task(run)}`).join(', ')}`);
+    const byName = new Map();
+    for (const [name, , length] of runs.flatMap((run) => run.tasks)) byName.set(name, [...(byName.get(name) ?? []), length]);
+    const spread = [...byName].map(([name, lengths]) => `${name} ${lengths.length}× ${quantile(lengths, 0.5).toFixed(0)}/${Math.max(...lengths).toFixed(0)}`);
+    console.log(`    graph tasks of 1 ms or more, count and median/longest ms: ${spread.join(', ') || 'none'}`);
+    if (!options.gaps) continue;
+    for (const run of runs) console.log(`    gaps over ${LISTED_GAP_MS} ms, ${run.label}: ${run.gaps.join('; ') || 'none'}`);
   }
 } finally {
   for (const dir of [vault, dataHome, sourceRoot]) fs.rmSync(dir, { recursive: true, force: true, maxRetries: 10 });

@@ -24,22 +24,47 @@ export function communityKey(node: CommunityCarrier): string {
 
 /** Statistics of a graph; an edge counts under its provenance even when an end is missing. */
 export function graphStats(graph: KnowledgeGraph): GraphStats {
+  const steps = graphStatsSteps(graph);
+  for (;;) {
+    const step = steps.next();
+    if (step.done) return step.value;
+  }
+}
+
+/** Nodes or edges counted between two pauses of `graphStatsSteps`. */
+export const STATS_RECORDS_PER_STEP = 4096;
+
+/**
+ * `graphStats` a little at a time: it pauses (yields nothing) after every few thousand nodes or
+ * edges and returns the statistics, so a graph of a hundred thousand nodes is counted with the
+ * page given its thread back between slices. The graph must stay as it is until it returns.
+ */
+export function* graphStatsSteps(graph: KnowledgeGraph): Generator<void, GraphStats, void> {
   const byProvenance = { extracted: 0, inferred: 0, manual: 0 };
-  for (const edge of graph.edges) {
-    if (edge.provenance === 'extracted') byProvenance.extracted += 1;
-    else if (edge.provenance === 'inferred') byProvenance.inferred += 1;
-    else if (edge.provenance === 'manual') byProvenance.manual += 1;
+  const { edges, nodes } = graph;
+  for (let start = 0; start < edges.length; start += STATS_RECORDS_PER_STEP) {
+    if (start > 0) yield;
+    for (let i = start, end = Math.min(start + STATS_RECORDS_PER_STEP, edges.length); i < end; i += 1) {
+      const provenance = edges[i].provenance;
+      if (provenance === 'extracted') byProvenance.extracted += 1;
+      else if (provenance === 'inferred') byProvenance.inferred += 1;
+      else if (provenance === 'manual') byProvenance.manual += 1;
+    }
   }
   const labels = new Set<string | number>();
   // Nodes of one kind come in runs with one label: skip the set while the label repeats.
   let previous: string | number | undefined;
-  for (const node of graph.nodes as CommunityCarrier[]) {
-    const label = node.communityName ?? node.community ?? node.type;
-    if (label === previous) continue;
-    labels.add(label);
-    previous = label;
+  for (let start = 0; start < nodes.length; start += STATS_RECORDS_PER_STEP) {
+    if (start > 0 || edges.length > 0) yield;
+    for (let i = start, end = Math.min(start + STATS_RECORDS_PER_STEP, nodes.length); i < end; i += 1) {
+      const node = nodes[i] as CommunityCarrier;
+      const label = node.communityName ?? node.community ?? node.type;
+      if (label === previous) continue;
+      labels.add(label);
+      previous = label;
+    }
   }
-  return { nodes: graph.nodes.length, edges: graph.edges.length, ...byProvenance, communities: labels.size };
+  return { nodes: nodes.length, edges: edges.length, ...byProvenance, communities: labels.size };
 }
 
 /** The `count` nodes of highest degree; ties go by label in locale order, then graph order. */

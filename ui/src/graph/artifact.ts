@@ -1,4 +1,4 @@
-import { graphStats, type GraphStats } from './analysis';
+import { graphStats, graphStatsSteps, type GraphStats } from './analysis';
 import { toNodeLink, toNodeLinkLink, toNodeLinkNode, type NodeLinkLink, type NodeLinkNode } from './nodeLink';
 import type { KnowledgeGraph, SourceGitStatus } from './types';
 
@@ -63,8 +63,8 @@ export function buildGraphArtifact(input: GraphArtifactInput): GraphArtifact {
   }
 }
 
-/** Records converted or grouped between two pauses of `graphArtifactSteps`. */
-const RECORDS_PER_STEP = 2000;
+/** Records converted, grouped or written as text between two pauses of `graphArtifactSteps`. */
+export const ARTIFACT_RECORDS_PER_STEP = 250;
 
 /**
  * The chunked artifact built a little at a time: it pauses (yields nothing) between batches of
@@ -74,27 +74,26 @@ const RECORDS_PER_STEP = 2000;
  * The graph must stay as it is until it returns.
  */
 export function* graphArtifactSteps(input: GraphArtifactInput): Generator<GraphChunk | null, string, void> {
-  const top = header(input);
+  const top = header(input, yield* pausing(graphStatsSteps(input.graph)));
   const nodeGroups = new Map<string, NodeLinkNode[]>();
   let done = 0;
   for (const node of input.graph.nodes) {
     addToGroup(nodeGroups, toNodeLinkNode(node), nodeGroup);
-    if (++done % RECORDS_PER_STEP === 0) yield null;
+    if (++done % ARTIFACT_RECORDS_PER_STEP === 0) yield null;
   }
   const edgeGroups = new Map<string, NodeLinkLink[]>();
   for (const edge of input.graph.edges) {
     addToGroup(edgeGroups, toNodeLinkLink(edge), edgeGroup);
-    if (++done % RECORDS_PER_STEP === 0) yield null;
+    if (++done % ARTIFACT_RECORDS_PER_STEP === 0) yield null;
   }
   const entries: ChunkEntry[] = [];
-  function* emit(kind: 'nodes' | 'edges', groups: Map<string, unknown[]>, size: number): Generator<GraphChunk, void, void> {
+  function* emit(kind: 'nodes' | 'edges', groups: Map<string, unknown[]>, size: number): Generator<GraphChunk | null, void, void> {
     for (const [group, records] of groups) {
       for (let start = 0, n = 1; start < records.length; start += size, n += 1) {
-        const slice = records.slice(start, start + size);
+        const end = Math.min(start + size, records.length);
         const path = `graph/${kind}-${group}-${n}.json`;
-        const body = kind === 'nodes' ? { nodes: slice, links: [] } : { nodes: [], links: slice };
-        entries.push({ path, kind, group, count: slice.length });
-        yield { path, content: JSON.stringify(body) };
+        entries.push({ path, kind, group, count: end - start });
+        yield { path, content: yield* chunkText(kind, records, start, end) };
       }
     }
   }
@@ -109,12 +108,40 @@ export function* graphArtifactSteps(input: GraphArtifactInput): Generator<GraphC
   return JSON.stringify(manifest, null, 2);
 }
 
-/** The single-file index written when the chunked save fails. */
-export function buildGraphIndex(input: GraphArtifactInput): string {
-  return JSON.stringify({ ...header(input), graph: toNodeLink(input.graph) }, null, 2);
+/**
+ * The text of one chunk, `JSON.stringify({ nodes, links })` with the records from `start` to `end`
+ * as nodes or links, made a few records at a time with pauses between: a chunk of a thousand
+ * symbols is text of half a megabyte.
+ */
+function* chunkText(kind: 'nodes' | 'edges', records: readonly unknown[], start: number, end: number): Generator<null, string, void> {
+  const texts: string[] = [];
+  for (let at = start; at < end; at += 1) {
+    texts.push(JSON.stringify(records[at]));
+    if ((at - start + 1) % ARTIFACT_RECORDS_PER_STEP === 0 && at + 1 < end) yield null;
+  }
+  const list = `[${texts.join(',')}]`;
+  return kind === 'nodes' ? `{"nodes":${list},"links":[]}` : `{"nodes":[],"links":${list}}`;
 }
 
-function header(input: GraphArtifactInput): {
+/** The single-file index written when the chunked save fails. */
+export function buildGraphIndex(input: GraphArtifactInput): string {
+  return JSON.stringify({ ...header(input, graphStats(input.graph)), graph: toNodeLink(input.graph) }, null, 2);
+}
+
+/** A build that pauses with nothing, as one whose pauses are null. */
+function* pausing<R>(steps: Generator<void, R, void>): Generator<null, R, void> {
+  for (;;) {
+    const step = steps.next();
+    if (step.done) return step.value;
+    yield null;
+  }
+}
+
+function header(
+  input: GraphArtifactInput,
+  // Counted on the graph itself: edges with a missing end still count.
+  stats: GraphStats,
+): {
   generatedAt: string;
   vaultPath: string;
   sourceRoot: string | null;
@@ -126,8 +153,7 @@ function header(input: GraphArtifactInput): {
     vaultPath: input.vaultPath,
     sourceRoot: input.sourceRoot ?? null,
     sourceGit: input.sourceGit ?? null,
-    // Counted on the graph itself: edges with a missing end still count.
-    stats: graphStats(input.graph),
+    stats,
   };
 }
 

@@ -1,5 +1,6 @@
 import { buildGraphIndex, graphArtifactSteps, type GraphArtifactInput, type GraphChunk } from './artifact';
 import { stepWithin } from './steps';
+import { timeTask } from './taskTiming';
 
 /** Calls a named command of the native core; rejects with its error. */
 export type Invoke = (command: string, args: Record<string, unknown>) => Promise<unknown>;
@@ -58,10 +59,14 @@ export class GraphArtifactSaver {
     this.source = source && source.vaultPath ? source : null;
     this.cancelTimer();
     if (this.source === null) return;
-    this.timer = this.options.clock.setTimer(() => {
-      this.timer = null;
-      this.saveNow();
-    }, this.options.quietMs ?? ARTIFACT_QUIET_MS);
+    this.timer = this.options.clock.setTimer(
+      () =>
+        timeTask('artifact-start', () => {
+          this.timer = null;
+          this.saveNow();
+        }),
+      this.options.quietMs ?? ARTIFACT_QUIET_MS,
+    );
   }
 
   /** Resolves once no save is running or waiting. */
@@ -98,22 +103,27 @@ export class GraphArtifactSaver {
   }
 
   private async save(source: ArtifactSource): Promise<void> {
-    const { invoke, clock, log } = this.options;
+    const { invoke, clock, log, pause = nextTask } = this.options;
     const vault = source.vaultPath;
     let location: unknown;
     try {
       const steps = graphArtifactSteps({ ...source, generatedAt: clock.now() });
-      await invoke('prepare_graph_artifact', { vault });
-      // Each chunk is saved as soon as its text is made, so the texts never sit all at once.
-      let step = await this.nextChunk(steps);
-      for (; step.done !== true; step = await this.nextChunk(steps)) {
-        await invoke('save_graph_chunk', { vault, path: step.value.path, content: step.value.content });
+      await timeTask('artifact-send', () => invoke('prepare_graph_artifact', { vault }));
+      // Each chunk is saved as soon as its text is made, so the texts never sit all at once. After
+      // a slice that took its time it is sent in a task of its own: handing half a megabyte to the
+      // core takes about another slice.
+      let { step, busy } = await this.nextChunk(steps);
+      for (; step.done !== true; { step, busy } = await this.nextChunk(steps)) {
+        if (busy) await pause();
+        const { path, content } = step.value;
+        await timeTask('artifact-send', () => invoke('save_graph_chunk', { vault, path, content }));
       }
-      location = await invoke('save_graph_manifest', { vault, manifest: step.value });
+      const manifest = step.value;
+      location = await timeTask('artifact-send', () => invoke('save_graph_manifest', { vault, manifest }));
     } catch (error) {
       log('Failed to save chunked graph artifact', error);
       try {
-        const content = buildGraphIndex({ ...source, generatedAt: clock.now() });
+        const content = timeTask('artifact-index', () => buildGraphIndex({ ...source, generatedAt: clock.now() }));
         location = await invoke('save_graph_index', { vault, content });
       } catch (indexError) {
         log('Failed to save graph index', indexError);
@@ -123,12 +133,16 @@ export class GraphArtifactSaver {
     this.setLocation(location);
   }
 
-  /** Builds on to the next chunk (or the manifest) in slices of at most ARTIFACT_SLICE_MS. */
-  private async nextChunk(steps: Generator<GraphChunk | null, string, void>): Promise<IteratorResult<GraphChunk, string>> {
+  /**
+   * Builds on to the next chunk (or the manifest) in slices of at most ARTIFACT_SLICE_MS; `busy`
+   * when the last slice took at least half of that.
+   */
+  private async nextChunk(steps: Generator<GraphChunk | null, string, void>): Promise<{ step: IteratorResult<GraphChunk, string>; busy: boolean }> {
     const { clock, pause = nextTask } = this.options;
     for (;;) {
-      const step = stepWithin(steps, () => clock.now(), ARTIFACT_SLICE_MS);
-      if (step) return step;
+      const start = clock.now();
+      const step = timeTask('artifact-build', () => stepWithin(steps, () => clock.now(), ARTIFACT_SLICE_MS));
+      if (step) return { step, busy: clock.now() - start >= ARTIFACT_SLICE_MS / 2 };
       await pause();
     }
   }

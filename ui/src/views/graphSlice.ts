@@ -24,6 +24,7 @@ import {
   type SourceFileRecord,
   type SourceGitStatus,
 } from '../graph';
+import { timeTask, timeTaskThroughMicrotasks } from '../graph/taskTiming';
 import { GraphViewCoordinator, type GraphViewWorker } from '../workers/graphViewCoordinator';
 import type { Clock } from '../workspace/clock';
 import type { GraphOrigin, UiPrefs } from '../workspace/prefs';
@@ -126,6 +127,8 @@ export class GraphSlice<L extends SavedLayoutLike = SavedLayoutLike> {
   private noteGraph: { notes: readonly Note[]; graph: IndexedGraph } | null = null;
   private lastRequest: string | null = null;
   private notesTimer: unknown = null;
+  /** The view's recomputation after an edit's merge, waiting for a task of its own. */
+  private viewTimer: unknown = null;
   private layoutVault: string | null = null;
   private readonly unsubscribe: Array<() => void>;
 
@@ -159,8 +162,8 @@ export class GraphSlice<L extends SavedLayoutLike = SavedLayoutLike> {
       filterOpen: false,
     };
     this.unsubscribe = [
-      deps.workspace.subscribe(() => this.onWorkspaceChange()),
-      deps.source.subscribe(() => this.onSourceChange()),
+      deps.workspace.subscribe(() => timeTask('workspace-change', () => this.onWorkspaceChange())),
+      deps.source.subscribe(() => timeTask('source-change', () => this.onSourceChange())),
     ];
     this.rebuildMerged();
     this.loadLayout(this.seen.vaultPath);
@@ -177,6 +180,7 @@ export class GraphSlice<L extends SavedLayoutLike = SavedLayoutLike> {
   dispose(): void {
     for (const stop of this.unsubscribe) stop();
     this.cancelNotesTimer();
+    this.cancelViewTimer();
     this.coordinator.dispose();
     this.saver?.dispose();
   }
@@ -309,7 +313,7 @@ export class GraphSlice<L extends SavedLayoutLike = SavedLayoutLike> {
 
   private scheduleNotesRebuild(): void {
     this.cancelNotesTimer();
-    this.notesTimer = this.deps.clock.setTimer(() => this.readFactsThenRebuild(0), NOTES_GRAPH_QUIET_MS);
+    this.notesTimer = this.deps.clock.setTimer(() => timeTask('facts', () => this.readFactsThenRebuild(0)), NOTES_GRAPH_QUIET_MS);
   }
 
   /**
@@ -328,7 +332,7 @@ export class GraphSlice<L extends SavedLayoutLike = SavedLayoutLike> {
       for (const end = Math.min(next + 16, notes.length); next < end; next += 1) this.noteFacts.of(notes[next]);
     }
     if (next < notes.length) {
-      this.notesTimer = clock.setTimer(() => this.readFactsThenRebuild(next), 0);
+      this.notesTimer = clock.setTimer(() => timeTask('facts', () => this.readFactsThenRebuild(next)), 0);
       return;
     }
     // Keys typed into a note's prose leave the graph as it was: nothing to rebuild, merge,
@@ -336,7 +340,7 @@ export class GraphSlice<L extends SavedLayoutLike = SavedLayoutLike> {
     const built = this.noteGraph;
     if (built && sameNoteGraph(built.notes, notes, this.noteFacts)) this.noteGraph = { notes, graph: built.graph };
     // The rebuild starts in a task of its own: this one has had its slice.
-    else this.notesTimer = clock.setTimer(() => this.buildThenMerge(notes, noteGraphSteps(notes, this.noteFacts)), 0);
+    else this.notesTimer = clock.setTimer(() => timeTask('build', () => this.buildThenMerge(notes, noteGraphSteps(notes, this.noteFacts))), 0);
   }
 
   /**
@@ -348,14 +352,14 @@ export class GraphSlice<L extends SavedLayoutLike = SavedLayoutLike> {
     const { clock } = this.deps;
     const step = stepWithin(steps, () => clock.now(), NOTE_GRAPH_SLICE_MS);
     if (!step) {
-      this.notesTimer = clock.setTimer(() => this.buildThenMerge(notes, steps), 0);
+      this.notesTimer = clock.setTimer(() => timeTask('build', () => this.buildThenMerge(notes, steps)), 0);
       return;
     }
     // The note graph's build yields no values: it stops only when done.
     if (!step.done) return;
     this.noteGraph = { notes, graph: step.value };
     // Merging, the worker's change and the artifact's restart follow in a task of their own, after the build's last slice.
-    this.notesTimer = clock.setTimer(() => this.rebuildMerged(), 0);
+    this.notesTimer = clock.setTimer(() => timeTask('merge', () => this.rebuildMerged(true)), 0);
   }
 
   private cancelNotesTimer(): void {
@@ -364,17 +368,37 @@ export class GraphSlice<L extends SavedLayoutLike = SavedLayoutLike> {
     this.notesTimer = null;
   }
 
-  /** The merged graph from the current notes and source graph; the note graph is reused while the notes stay. */
-  private rebuildMerged(): void {
+  /**
+   * The merged graph from the current notes and source graph; the note graph is reused while the
+   * notes stay. After an edit (`viewLater`) the view is recomputed in a task of its own: sending
+   * the change to the worker costs about what the merge does at 80,000 nodes.
+   */
+  private rebuildMerged(viewLater = false): void {
     this.cancelNotesTimer();
     const notes = this.seen.notes;
     if (this.noteGraph?.notes !== notes) this.noteGraph = { notes, graph: buildNoteGraph(notes, this.noteFacts) };
     const sourceGraph = this.deps.source.state.graph;
-    const merged = sourceGraph.nodes.length === 0 && sourceGraph.edges.length === 0 ? this.noteGraph.graph : mergeGraphs(this.noteGraph.graph, sourceGraph);
+    const noteGraph = this.noteGraph.graph;
+    const merged =
+      sourceGraph.nodes.length === 0 && sourceGraph.edges.length === 0 ? noteGraph : timeTask('merge-graphs', () => mergeGraphs(noteGraph, sourceGraph));
     this.state = { ...this.state, merged };
     this.lastRequest = null;
     this.updateArtifact();
-    this.apply({});
+    this.cancelViewTimer();
+    if (!viewLater) {
+      this.apply({});
+      return;
+    }
+    this.viewTimer = this.deps.clock.setTimer(() => {
+      this.viewTimer = null;
+      timeTask('view', () => this.refreshView());
+    }, 0);
+  }
+
+  private cancelViewTimer(): void {
+    if (this.viewTimer === null) return;
+    this.deps.clock.clearTimer(this.viewTimer);
+    this.viewTimer = null;
   }
 
   private updateArtifact(): void {
@@ -402,8 +426,16 @@ export class GraphSlice<L extends SavedLayoutLike = SavedLayoutLike> {
     this.refreshView();
   }
 
-  /** Recomputes the view when its request changed, then re-anchors the path target, then tells the listeners. */
+  /**
+   * Recomputes the view when its request changed, then re-anchors the path target, then tells the
+   * listeners. While the recomputation after a merge waits for its task, a change meanwhile (a key
+   * in the editor) leaves it to that task, which reads the latest request.
+   */
   private refreshView(): void {
+    if (this.viewTimer !== null) {
+      this.notify();
+      return;
+    }
     for (let round = 0; round < 2; round += 1) {
       const request = this.request();
       const shown = { panelOpen: this.seen.dialogs.graph };
@@ -411,7 +443,8 @@ export class GraphSlice<L extends SavedLayoutLike = SavedLayoutLike> {
       const key = JSON.stringify([request, shown]);
       if (key === this.lastRequest) break;
       this.lastRequest = key;
-      this.showView(this.coordinator.recompute(this.state.merged, request, shown), false);
+      const view = timeTask('recompute', () => this.coordinator.recompute(this.state.merged, request, shown));
+      this.showView(view, false);
       // Like the anchoring on the active note, the path target is only chosen while the panel shows it.
       if (!this.seen.dialogs.graph) break;
       const selection = rules.fillPathTarget(this.state.selection, this.state.drawn.nodes.map((node) => node.id));
@@ -437,13 +470,20 @@ export class GraphSlice<L extends SavedLayoutLike = SavedLayoutLike> {
 
   /** Shows a view; a worker's late answer also tells the listeners. */
   private showView(view: GraphViewResult, notify = true): void {
-    const centre = this.seen.prefs.graphMode === 'local' ? this.state.activeNodeId : null;
-    this.state = { ...this.state, view, drawn: withDegrees(view.draw, view.drawDegrees, centre) };
-    this.deps.workspace.setGraphCounts(view.draw.nodes.length, this.state.merged.nodes.length);
+    timeTask('show-view', () => this.takeView(view));
     if (notify) this.notify();
   }
 
+  private takeView(view: GraphViewResult): void {
+    const centre = this.seen.prefs.graphMode === 'local' ? this.state.activeNodeId : null;
+    this.state = { ...this.state, view, drawn: withDegrees(view.draw, view.drawDegrees, centre) };
+    const total = this.state.merged.nodes.length;
+    timeTaskThroughMicrotasks('graph-counts', () => this.deps.workspace.setGraphCounts(view.draw.nodes.length, total));
+  }
+
   private notify(): void {
-    for (const listener of [...this.listeners]) listener();
+    timeTaskThroughMicrotasks('listeners', () => {
+      for (const listener of [...this.listeners]) listener();
+    });
   }
 }

@@ -1,4 +1,5 @@
 import { computeGraphView, type GraphViewRequest, type GraphViewResult, type IndexedGraph, type KnowledgeGraph } from '../graph';
+import { timeTask } from '../graph/taskTiming';
 import type { Clock } from '../workspace/clock';
 import { sharedGraphQueryClient } from './graphQueryClient';
 
@@ -86,7 +87,7 @@ export class GraphViewCoordinator {
       this.letGo();
     }
     if (this.applied) return this.applied;
-    this.mainThread = computeGraphView(graph, request);
+    this.mainThread = timeTask('page-view', () => computeGraphView(graph, request));
     return this.mainThread;
   }
 
@@ -128,19 +129,25 @@ export class GraphViewCoordinator {
     const isLatest = () => sequence === this.sequence;
     let result: GraphViewResult;
     try {
-      await client.setGraph(graph);
+      // Sending the graph works out its change from the last one sent, on the page.
+      const sent = timeTask('worker-send', () => client.setGraph(graph));
+      await sent;
       if (!isLatest()) return;
-      result = await client.computeView(request);
+      result = await timeTask('worker-ask', () => client.computeView(request));
     } catch (error) {
       if (!isLatest()) return;
-      this.options.log(WORKER_FALLBACK_MESSAGE, error);
-      this.applied = null;
-      this.mainThread ??= computeGraphView(graph, request);
-      this.options.onView?.(this.mainThread);
+      timeTask('fallback-view', () => {
+        this.options.log(WORKER_FALLBACK_MESSAGE, error);
+        this.applied = null;
+        this.mainThread ??= computeGraphView(graph, request);
+        this.options.onView?.(this.mainThread);
+      });
       return;
     }
     if (!isLatest()) return;
-    this.applied = result;
-    this.options.onView?.(result);
+    timeTask('worker-answer', () => {
+      this.applied = result;
+      this.options.onView?.(result);
+    });
   }
 }

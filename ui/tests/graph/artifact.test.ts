@@ -1,4 +1,4 @@
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import {
   buildGraphArtifact,
   buildGraphIndex,
@@ -8,6 +8,7 @@ import {
   type KnowledgeGraph,
   type SourceGitStatus,
 } from '../../src/graph';
+import { ARTIFACT_RECORDS_PER_STEP, graphArtifactSteps } from '../../src/graph/artifact';
 import { edge, node, note } from './fixtures';
 
 const AT = Date.UTC(2024, 4, 6, 7, 8, 9, 10);
@@ -167,6 +168,50 @@ describe('buildGraphArtifact', () => {
     expect(manifest).toMatchObject({ sourceRoot: '/src/app', sourceGit });
     expect(Object.keys(manifest.sourceGit)).toEqual(Object.keys(sourceGit));
   });
+});
+
+describe('graphArtifactSteps', () => {
+  const per = ARTIFACT_RECORDS_PER_STEP;
+  /** Symbols with text that JSON escapes, notes, and import edges, `count` of each. */
+  const mixed = (count: number): KnowledgeGraph => ({
+    nodes: Array.from({ length: count }, (_, i) =>
+      node(i % 2 ? `symbol:s${i}` : `note:n${i}`, { label: `“q\"${i}”\n\u2028é`, meta: i % 3 ? { origin: 'repo', sourcePath: `a/${i}.ts` } : {} }),
+    ),
+    edges: Array.from({ length: count }, (_, i) => edge(`file:a${i % 7}>file:b${i}|${i % 2 ? 'imports' : 'calls'}`)),
+  });
+
+  it.each([0, 1, per, per + 1, 1001, 2 * 2000 + 3])(
+    '%i nodes and edges: every chunk is the whole JSON text of its records, and no step writes more than one step of records',
+    (count) => {
+      const graph = mixed(count);
+      const stringify = vi.spyOn(JSON, 'stringify');
+      try {
+        const steps = graphArtifactSteps(input(graph));
+        const chunks: { path: string; content: string }[] = [];
+        let most = 0;
+        let step = steps.next();
+        for (; !step.done; step = steps.next()) {
+          most = Math.max(most, stringify.mock.calls.length);
+          stringify.mockClear();
+          if (step.value) chunks.push(step.value);
+        }
+        expect(most).toBeLessThanOrEqual(per);
+        stringify.mockRestore();
+        // Each text is exactly what stringifying its records at once gives.
+        for (const chunk of chunks) expect(chunk.content).toBe(JSON.stringify(JSON.parse(chunk.content)));
+        const whole = buildGraphArtifact(input(graph));
+        expect({ manifest: step.value, chunks }).toEqual(whole);
+        // Every record is written once, in some chunk.
+        const records = toNodeLink(graph);
+        const written = chunks.map((chunk) => JSON.parse(chunk.content));
+        const texts = (list: unknown[]) => list.map((record) => JSON.stringify(record)).sort();
+        expect(texts(written.flatMap((body) => body.nodes))).toEqual(texts(records.nodes));
+        expect(texts(written.flatMap((body) => body.links))).toEqual(texts(records.links));
+      } finally {
+        stringify.mockRestore();
+      }
+    },
+  );
 });
 
 describe('toNodeLink', () => {

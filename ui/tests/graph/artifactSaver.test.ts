@@ -172,6 +172,24 @@ describe('GraphArtifactSaver', () => {
     expect(withoutTime(store.files.get('graph.json')!)).toEqual(withoutTime(whole.manifest));
   });
 
+  it.each([
+    ['after a slice that took its time, sends each chunk in a task of its own', 5, ['pause', 'pause']],
+    ['after a quick slice, sends the chunk at once', 0, ['prepare_graph_artifact', 'save_graph_chunk']],
+  ])('%s', async (_name, msPerLook, beforeChunks) => {
+    const clock = new ManualClock();
+    if (msPerLook) clock.now = () => (clock.time += msPerLook);
+    const store = fakeStore();
+    const events: string[] = [];
+    const invoke = (command: string, args: Record<string, unknown>) => (events.push(command), store.invoke(command, args));
+    const saver = new GraphArtifactSaver({ invoke, clock, log: () => {}, pause: async () => void events.push('pause') });
+    saver.update(source(3));
+    clock.advanceSync(800);
+    await saver.idle();
+    const chunks = events.flatMap((event, at) => (event === 'save_graph_chunk' ? [events[at - 1]] : []));
+    expect(chunks).toEqual(beforeChunks);
+    expect(events.at(-1)).toBe('save_graph_manifest');
+  });
+
   it('stops a pending save on dispose', async () => {
     const { clock, store, saver } = setup();
     saver.update(source(1));

@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from 'vitest';
-import { emptyGraph, IndexedGraph, type GraphNode } from '../../src/graph';
+import { computeGraphView, emptyGraph, IndexedGraph, type GraphNode } from '../../src/graph';
 import type { GraphViewWorker } from '../../src/workers/graphViewCoordinator';
 import { GraphSlice, NOTES_GRAPH_QUIET_MS, type GraphSourcePort, type LayoutStore, type SavedLayoutLike } from '../../src/views/graphSlice';
 import { communityLegend, pathText } from '../../src/views/explainModel';
@@ -276,6 +276,42 @@ describe('graph slice wiring', () => {
     expect(looksWhereReplaced).toEqual([0]);
   });
 
+  it('sends an edit\'s merged graph to the worker in the task after the merge, and shows its answer', async () => {
+    const sent: IndexedGraph[] = [];
+    const worker: GraphViewWorker = {
+      available: true,
+      setGraph: async (graph) => sent.push(graph as IndexedGraph),
+      computeView: async (request) => computeGraphView(sent.at(-1)!, request),
+    };
+    const core = new FakeCore(Object.fromEntries(Array.from({ length: 900 }, (_, i) => [`N${i}.md`, `# N${i}\n[[N${(i + 1) % 900}]]\n`])));
+    core.appState = { vaultPath: '/v', theme: null };
+    const { h, slice } = sliceOver(harness({ desktop: true, core }), { worker: () => worker });
+    await h.store.start();
+    // With the panel open, views of a graph this large go to the worker.
+    slice.open();
+    await h.clock.advance(NOTES_GRAPH_QUIET_MS + 800);
+    // For each task: whether it replaced the merged graph, and how many graphs it sent.
+    const tasks: [boolean, number][] = [];
+    const setTimer = h.clock.setTimer.bind(h.clock);
+    h.clock.setTimer = (callback, ms) =>
+      setTimer(() => {
+        const [merged, sends] = [slice.getState().merged, sent.length];
+        callback();
+        tasks.push([slice.getState().merged !== merged, sent.length - sends]);
+      }, ms);
+    h.store.replaceActiveContent('# N0\n[[N1]] #fresh\n');
+    await h.clock.advance(NOTES_GRAPH_QUIET_MS + 800);
+    await settle();
+    const merging = tasks.findIndex(([replaced]) => replaced);
+    expect(tasks.slice(merging, merging + 2)).toEqual([
+      [true, 0],
+      [false, 1],
+    ]);
+    expect(sent.at(-1)).toBe(slice.getState().merged);
+    expect(slice.getState().view?.filtered.nodes.map((n) => n.id)).toContain('tag:fresh');
+    expect(h.store.getState().graphCounts?.total).toBe(901);
+  });
+
   it('rebuilds the graph after an edit in slices that leave the thread between them; a key typed meanwhile starts it over', async () => {
     const { h, slice } = await ringVault(1500);
     await h.clock.advance(NOTES_GRAPH_QUIET_MS + 800);
@@ -307,7 +343,8 @@ describe('graph slice wiring', () => {
     expect(half.nodes.map((n) => n.id)).toContain('tag:half');
     // A tag typed: the rebuild after the reading takes slices of its own.
     expect(slices - readingSlices).toBeGreaterThan(1);
-    typeBefore = slices - 1;
+    // The last two tasks are the merge's and the view's: the key comes before the build's last slice.
+    typeBefore = slices - 2;
     slices = 0;
     h.store.replaceActiveContent('# N0\n[[N1]] #t0 #other\n');
     await h.clock.advance(NOTES_GRAPH_QUIET_MS + 800);
