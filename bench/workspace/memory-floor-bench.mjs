@@ -28,6 +28,9 @@ const { AppSession, FOLLOW_LARGE_ANSWER } = await import('../../e2e/lib/webdrive
 
 const NOTES = 20000;
 const SETTLE_LIMIT_MS = 90000;
+// Six samples, ten seconds: the web process gives freed memory back in steps several seconds
+// apart, and a shorter window can end on a plateau between two of them.
+const SETTLED_SAMPLES = 6;
 const sleep = (delay) => new Promise((resolve) => setTimeout(resolve, delay));
 
 const NOTE_SHOWN = `return document.querySelector('.topbar h1') !== null && document.querySelector('.cm-content') !== null;`;
@@ -54,7 +57,7 @@ async function holdListing(session, vault) {
 }
 
 /**
- * The app's memory once settled: sampled every two seconds until three samples in a row agree
+ * The app's memory once settled: sampled every two seconds until six samples in a row agree
  * within 3 MB. The work that follows a launch (the graph, its artifact, the query worker) runs for
  * several seconds after the last text has arrived, and its peak is not what the app keeps.
  */
@@ -64,8 +67,8 @@ async function memory(app) {
   for (;;) {
     await sleep(2000);
     samples.push({ pss: treePssMb(app), own: treePrivateMb(app) });
-    const last = samples.slice(-3).map((sample) => sample.own);
-    if (last.length === 3 && Math.max(...last) - Math.min(...last) <= 3) break;
+    const last = samples.slice(-SETTLED_SAMPLES).map((sample) => sample.own);
+    if (last.length === SETTLED_SAMPLES && Math.max(...last) - Math.min(...last) <= 3) break;
     if (Date.now() - started > SETTLE_LIMIT_MS) {
       console.error(`memory still moving after ${SETTLE_LIMIT_MS / 1000} s: ${last.map((mb) => mb.toFixed(0)).join(', ')} MB`);
       break;
