@@ -1,4 +1,5 @@
 import type { GraphIndex } from './graphIndex';
+import type { NotePlaces } from './notePlaces';
 
 const NOTE_PREFIX = 'note:';
 const TAG_PREFIX = 'tag:';
@@ -20,7 +21,7 @@ export class NoteGraphPositions {
 
   constructor(
     noteCount: number,
-    private readonly noteIndexById: ReadonlyMap<string, number>,
+    private readonly noteIndexById: NotePlaces,
   ) {
     this.notePositions = new Int32Array(noteCount);
     this.edgesPerNote = new Int32Array(noteCount);

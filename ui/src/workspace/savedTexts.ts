@@ -1,4 +1,4 @@
-import { notePlaces, type Note, type NotePlaces } from '../graph';
+import { NO_PLACES, notePlaces, type Note, type NotePlaces } from '../graph';
 
 /** A known absence: the base list has the id, but nothing is known on disk for it any more. */
 const NONE = null;
@@ -12,7 +12,7 @@ const NONE = null;
  */
 export class SavedTexts {
   private base: readonly Note[] = [];
-  private basePlaces: NotePlaces = new Map();
+  private basePlaces: NotePlaces = NO_PLACES;
   private changes = new Map<string, string | typeof NONE>();
 
   /** Starts over with the notes' texts as what is on disk. */
@@ -54,7 +54,7 @@ export class SavedTexts {
     // Ids no longer listed keep what is known for them (a note created or moved is told here
     // before the list holds it).
     for (const [id, text] of this.changes) if (!places.has(id) && text !== NONE) changes.set(id, text);
-    for (const [id, place] of this.basePlaces) {
+    for (const [id, place] of this.basePlaces.entries()) {
       if (!places.has(id) && !this.changes.has(id)) changes.set(id, this.base[place].content);
     }
     this.base = notes;

@@ -1,13 +1,23 @@
 import { describe, expect, it } from 'vitest';
-import { notePlaces } from '../../src/graph';
+import { notePlaces, titlePlaces, type NotePlaces } from '../../src/graph';
 import { note } from './fixtures';
+
+const byKey = (pairs: [string, number][]) => pairs.sort(([a], [b]) => (a < b ? -1 : 1));
+const entries = (places: NotePlaces) => byKey([...places.entries()]);
 
 describe('notePlaces', () => {
   const notes = [note('a.md'), note('b.md'), note('c.md')];
 
   it('gives each id its place, an id that repeats its last place', () => {
-    expect([...notePlaces(notes)]).toEqual([['a.md', 0], ['b.md', 1], ['c.md', 2]]);
-    expect([...notePlaces([note('a.md'), note('b.md'), note('a.md')])]).toEqual([['a.md', 2], ['b.md', 1]]);
+    expect(entries(notePlaces(notes))).toEqual([['a.md', 0], ['b.md', 1], ['c.md', 2]]);
+    const repeated = notePlaces([note('a.md'), note('b.md'), note('a.md')]);
+    expect([entries(repeated), repeated.size, repeated.get('a.md'), repeated.has('x.md')]).toEqual([[['a.md', 2], ['b.md', 1]], 2, 2, false]);
+  });
+
+  // Keys that mean something to a plain object are plain keys here.
+  it.each(['__proto__', 'constructor', 'toString', '2024', 'hasOwnProperty'])('keeps the key %j like any other', (key) => {
+    const places = titlePlaces([note('a.md', '', 'other'), note('b.md', '', key)]);
+    expect([places.get(key), places.has(key), places.size, places.get('valueOf')]).toEqual([1, true, 2, undefined]);
   });
 
   // A key typed into a note makes a new list of the same ids: it shares the places of the list
@@ -18,10 +28,10 @@ describe('notePlaces', () => {
     ['a note renamed', [notes[0], { ...notes[1], id: 'x.md', path: 'x.md' }, notes[2]], false],
     ['two notes swapped', [notes[1], notes[0], notes[2]], false],
     ['a note added', [...notes, note('d.md')], false],
-  ])('after %s, the places are shared: %s', (_change, next, shared) => {
+  ])('after %s, whether the places are shared', (_change, next, shared) => {
     const before = notePlaces(notes);
     const after = notePlaces(next);
     expect(after === before).toBe(shared);
-    expect([...after]).toEqual(next.map((n, place) => [n.id, place]));
+    expect(entries(after)).toEqual(byKey(next.map((n, place): [string, number] => [n.id, place])));
   });
 });
