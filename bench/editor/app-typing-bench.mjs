@@ -74,7 +74,9 @@ try {
 
   await session.execute(overlayScript);
   await session.execute('window.mountOverlayEditor()');
-  await sleep(1000);
+  // A new editor parses the note in the background for a while; the app's had long finished.
+  await sleep(2000);
+  await typeTimed(session, '#benchEditor .cm-content', 10);
   const editor = await typeTimed(session, '#benchEditor .cm-content', options.keys);
   await session.execute('document.getElementById("benchEditor").remove()');
 
