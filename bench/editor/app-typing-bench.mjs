@@ -2,7 +2,10 @@
 // Keystroke to paint in the real app (WebKitGTK, driven through WebDriver) while typing at the
 // end of a 5,000-line note with a generated vault of 20,000 more notes open, against the same
 // keys typed into a bare text area laid over the same web view in the same run (the floor),
-// with the web view's frame interval.
+// with the web view's frame interval. Between the two, the same keys typed into a Markdown
+// editor of its own laid over the app (the same engine and extensions on the same note, no
+// workspace behind it): what CodeMirror costs in this engine, so that the app's own share
+// per key is the difference.
 //
 //   xvfb-run -a -s "-screen 0 1600x1000x24" node bench/editor/app-typing-bench.mjs [--keys 100] [--vault 20000] [--build build]
 import fs from 'node:fs';
@@ -12,6 +15,7 @@ import { parseOptions } from '../lib/options.mjs';
 import { quantile } from '../lib/statistics.mjs';
 import { writeGeneratedVault } from '../lib/generatedVault.mjs';
 import { longNote } from './longNote.mjs';
+import { buildOverlayScript } from './benchPage.mjs';
 import { installKeyTimer } from './keyLatency.mjs';
 
 const options = parseOptions(process.argv.slice(2), { keys: 100, vault: 20000, build: 'build' });
@@ -43,6 +47,7 @@ async function typeTimed(session, css, count) {
   return session.execute('return [...window.__keyLatencies]');
 }
 
+const overlayScript = await buildOverlayScript();
 const vault = writeGeneratedVault(options.vault, 'velloran-typing-bench-');
 fs.writeFileSync(path.join(vault, 'Long note.md'), longNote());
 const dataHome = fs.mkdtempSync(path.join(os.tmpdir(), 'velloran-typing-bench-data-'));
@@ -67,6 +72,14 @@ try {
   await sleep(1000);
   const app = await typeTimed(session, '.cm-content', options.keys);
 
+  await session.execute(overlayScript);
+  await session.execute('window.mountOverlayEditor()');
+  // A new editor parses the note in the background for a while; the app's had long finished.
+  await sleep(2000);
+  await typeTimed(session, '#benchEditor .cm-content', 10);
+  const editor = await typeTimed(session, '#benchEditor .cm-content', options.keys);
+  await session.execute('document.getElementById("benchEditor").remove()');
+
   await session.execute(`const area = document.createElement('textarea');
     area.id = 'benchFloor';
     area.style.cssText = 'position:fixed;left:20px;top:20px;width:600px;height:300px;z-index:99999';
@@ -85,6 +98,7 @@ try {
   console.log(`web view frame interval: ${ms(frame)} (median of 120 frames)`);
   console.log('\nkeystroke to paint                          p50        p95   p95 / floor');
   row('bare text area over the app (floor)', floor);
+  row('Markdown editor alone over the app', editor);
   row('whole app, long note', app);
 } finally {
   await session.stop();

@@ -23,3 +23,28 @@ export async function buildBenchPage({ minify = true } = {}) {
   });
   return outDir;
 }
+
+/**
+ * The editor laid over the app (page/overlayEditor.ts) as one classic script's text, to run in
+ * the app's page through WebDriver: it defines `mountOverlayEditor()`.
+ */
+export async function buildOverlayScript() {
+  const { build } = await import(pathToFileURL(path.join(uiDir, 'node_modules/vite/dist/node/index.js')).href);
+  const outDir = fs.mkdtempSync(path.join(os.tmpdir(), 'velloran-editor-overlay-'));
+  try {
+    await build({
+      configFile: false,
+      logLevel: 'warn',
+      define: { 'process.env.NODE_ENV': '"production"' },
+      build: {
+        outDir,
+        emptyOutDir: true,
+        target: 'es2022',
+        lib: { entry: path.join(here, 'page', 'overlayEditor.ts'), formats: ['iife'], name: 'benchOverlayEditor', fileName: () => 'overlay.js' },
+      },
+    });
+    return fs.readFileSync(path.join(outDir, 'overlay.js'), 'utf8');
+  } finally {
+    fs.rmSync(outDir, { recursive: true, force: true });
+  }
+}

@@ -108,6 +108,39 @@ test('typing updates the note and its preview, also in the drawer while previewi
   await close();
 });
 
+test('the Markdown editor fills its area, in the panel and in the drawer, and scrolls to its last line', async () => {
+  const { page, errors, close } = await openEditor();
+  // The scroller's size comes from the editor around it, not from its lines.
+  const fills = (host) =>
+    page.evaluate((host) => {
+      const outer = document.querySelector(host).getBoundingClientRect();
+      const scroller = document.querySelector(`${host} .cm-scroller`).getBoundingClientRect();
+      return { height: Math.round(scroller.height), host: Math.round(outer.height), width: Math.round(scroller.width), hostWidth: Math.round(outer.width) };
+    }, host);
+  const panel = await fills('.editorPanel .editorHost');
+  assert.ok(panel.height > 300, `editor height ${panel.height}`);
+  assert.equal(panel.height, panel.host);
+  assert.equal(panel.width, panel.hostWidth);
+  await page.click('.cm-content');
+  await page.keyboard.press('Control+End');
+  await page.keyboard.type('the end');
+  await page.waitForFunction(() => {
+    const scroller = document.querySelector('.cm-scroller').getBoundingClientRect();
+    const last = [...document.querySelectorAll('.cm-line')].find((line) => line.textContent === 'the end')?.getBoundingClientRect();
+    return last && last.top >= scroller.top && last.bottom <= scroller.bottom;
+  });
+  await assertCached(page, 'Guide', /\nthe end$/);
+
+  await page.click('[role=tab][title="Preview"]');
+  await page.click('button[title="Show Markdown tools"]');
+  const drawer = await fills('.previewSourceDrawer .editorHost');
+  assert.ok(drawer.height >= 170, `drawer editor height ${drawer.height}`);
+  assert.equal(drawer.height, drawer.host);
+  assert.equal(drawer.width, drawer.hostWidth);
+  assert.deepEqual(errors, []);
+  await close();
+});
+
 test('a burst of keys is kept whole, also when another note is opened right after it', async () => {
   const { page, errors, close } = await openEditor({ active: 'Scratch' });
   await page.click('.cm-content');

@@ -173,18 +173,21 @@ export function NoteTree({ toolbarExtra, footer }: NoteTreeProps) {
   );
 }
 
-/** True when both lists hold the same notes by id, path and title (and time, when asked) in the same order. */
+/**
+ * True when both lists hold the same notes by id, path and title (and time, when asked) in the
+ * same order. Runs on every key typed, over the whole vault: a plain loop that passes over the
+ * unchanged notes by identity, with no call per note.
+ */
 function sameShape(before: readonly Note[], after: readonly Note[], withTimes: boolean): boolean {
-  return (
-    before.length === after.length &&
-    after.every((note, index) => {
-      const old = before[index];
-      return (
-        old === note ||
-        (old.id === note.id && old.path === note.path && old.title === note.title && (!withTimes || old.updatedAt === note.updatedAt))
-      );
-    })
-  );
+  if (before.length !== after.length) return false;
+  for (let index = 0; index < after.length; index += 1) {
+    const old = before[index];
+    const note = after[index];
+    if (old === note) continue;
+    if (old.id !== note.id || old.path !== note.path || old.title !== note.title) return false;
+    if (withTimes && old.updatedAt !== note.updatedAt) return false;
+  }
+  return true;
 }
 
 /**

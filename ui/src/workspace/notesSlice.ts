@@ -27,6 +27,9 @@ export interface NotesHost {
 }
 
 export class NotesSlice {
+  /** Where the active note was found last (-1: not found). */
+  private activeIndex = -1;
+
   constructor(private readonly host: NotesHost) {}
 
   get state(): NotesState {
@@ -37,10 +40,17 @@ export class NotesSlice {
     return this.state.notes.find((note) => note.id === id);
   }
 
-  /** The note whose id is the active id, else the first note, else none. */
+  /**
+   * The note whose id is the active id, else the first note, else none. Asked several times per
+   * key typed; the place where it was found last is looked at first, so that a note late in a
+   * large vault is not searched for through the whole list each time.
+   */
   active(): Note | null {
     const { notes, activeNoteId } = this.state;
-    return notes.find((note) => note.id === activeNoteId) ?? notes[0] ?? null;
+    const hinted = notes[this.activeIndex];
+    if (hinted?.id === activeNoteId) return hinted;
+    this.activeIndex = notes.findIndex((note) => note.id === activeNoteId);
+    return notes[this.activeIndex] ?? notes[0] ?? null;
   }
 
   /** Any change the operations compute as a whole (a folder renamed, deleted or copied). */
@@ -84,7 +94,7 @@ export class NotesSlice {
   setContent(note: Note, content: string, time: number): void {
     const updated = { ...note, content, updatedAt: new Date(time).toISOString() };
     const notes = this.state.notes.slice();
-    const index = notes.indexOf(note);
+    const index = notes[this.activeIndex] === note ? this.activeIndex : notes.indexOf(note);
     if (index >= 0) notes[index] = updated;
     this.host.write({ notes });
   }

@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import { EditorView } from '@codemirror/view';
-import { act } from 'react';
+import { act, Profiler } from 'react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { Note } from '../../src/graph';
 import { EditorSession, NoteEditorPanel, NoteTopBar, type EditorMode, type EditorWorkspace } from '../../src/workspace/editor';
@@ -46,16 +46,36 @@ afterEach(() => cleanup?.());
 function mount() {
   const workspace = new FakeWorkspace();
   const session = new EditorSession();
+  // How many times each part was rendered (committed) since the last reset.
+  const renders = { topBar: 0, editor: 0, inspector: 0 };
+  const count = (id: string) => void (renders[id as keyof typeof renders] += 1);
   const view = render(
     <>
-      <NoteTopBar workspace={workspace} session={session} />
-      <NoteEditorPanel workspace={workspace} session={session} />
-      <NoteInspectorPanels workspace={workspace} session={session} />
+      <Profiler id="topBar" onRender={count}>
+        <NoteTopBar workspace={workspace} session={session} />
+      </Profiler>
+      <Profiler id="editor" onRender={count}>
+        <NoteEditorPanel workspace={workspace} session={session} />
+      </Profiler>
+      <Profiler id="inspector" onRender={count}>
+        <NoteInspectorPanels workspace={workspace} session={session} />
+      </Profiler>
     </>,
   );
   cleanup = view.unmount;
   const find = (selector: string) => view.container.querySelector<HTMLElement>(selector);
-  return { workspace, session, find };
+  const editor = () => EditorView.findFromDOM(find('.cm-editor')!)!;
+  const type = (text: string) => {
+    for (const key of text) {
+      act(() => {
+        const view = editor();
+        view.dispatch({ changes: { from: view.state.doc.length, insert: key }, userEvent: 'input.type' });
+      });
+    }
+  };
+  const resetRenders = () => Object.assign(renders, { topBar: 0, editor: 0, inspector: 0 });
+  resetRenders();
+  return { workspace, session, find, editor, type, renders, resetRenders };
 }
 
 describe('editor bound to the workspace', () => {
@@ -110,5 +130,54 @@ describe('editor bound to the workspace', () => {
     expect(workspace.activeNote()?.title).toBe('Plan');
     expect(find('.cm-editor')).not.toBeNull();
     expect(find('button[title="Open code editor"]')).not.toBeNull();
+  });
+
+  it('keeps every key of a burst in the note without rendering the panels, which follow once the typing pauses', () => {
+    vi.useFakeTimers();
+    try {
+      const { workspace, editor, type, renders, resetRenders } = mount();
+      const typed = ' and a burst of keys #burst';
+      type(typed);
+      expect(workspace.activeNote()?.content).toBe(`# Home\n\nOpen [[Plan]] or [[Missing]]\n${typed}`);
+      expect(editor().state.doc.toString()).toBe(workspace.activeNote()?.content);
+      expect(renders).toEqual({ topBar: 0, editor: 0, inspector: 0 });
+      expect(document.querySelector('.tag')).toBeNull();
+      act(() => void vi.advanceTimersByTime(SETTLE_QUIET_MS));
+      expect(renders).toEqual({ topBar: 0, editor: 0, inspector: 1 });
+      expect([...document.querySelectorAll('.tag')].map((tag) => tag.textContent)).toEqual(['#burst']);
+      resetRenders();
+      type('!');
+      expect(renders).toEqual({ topBar: 0, editor: 0, inspector: 0 });
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+
+  it('shows a text from elsewhere in the editor, also one it showed before the last keys', () => {
+    const { workspace, editor, type } = mount();
+    const given = workspace.activeNote()!.content;
+    type('ab');
+    // Undone from elsewhere: the text the editor was given when the note opened.
+    act(() => workspace.replaceActiveContent(given));
+    expect(editor().state.doc.toString()).toBe(given);
+    type('a');
+    const afterA = workspace.activeNote()!.content;
+    type('b');
+    // A change that is not a key (a format, a merge) puts back the text of one key ago.
+    act(() => workspace.replaceActiveContent(afterA));
+    expect(editor().state.doc.toString()).toBe(afterA);
+    type('c');
+    expect(workspace.activeNote()?.content).toBe(`${afterA}c`);
+    act(() => workspace.replaceActiveContent('# Replaced\n'));
+    expect(editor().state.doc.toString()).toBe('# Replaced\n');
+  });
+
+  it('renders the preview again for each key typed into the source drawer', () => {
+    const { workspace, session, type, find } = mount();
+    act(() => session.toggleTools());
+    click(find('button[title="Preview"]'));
+    type(' drawer');
+    expect(workspace.activeNote()?.content).toMatch(/ drawer$/);
+    expect(find('article.preview')?.textContent).toContain('drawer');
   });
 });

@@ -44,9 +44,12 @@ export const MarkdownEditor = forwardRef<MarkdownEditorHandle, MarkdownEditorPro
     };
   }, []);
 
+  // After every render, not only when the value changed since the last one: the owner does not
+  // render for the keys typed here, so a value from elsewhere may equal the one it gave last
+  // time while the editor has moved on. The engine compares with what it holds.
   useLayoutEffect(() => {
     engineRef.current?.update(value, documentKey);
-  }, [value, documentKey]);
+  });
 
   useEffect(() => {
     if (extensions === appliedExtensions.current) return;

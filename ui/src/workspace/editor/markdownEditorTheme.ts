@@ -17,7 +17,11 @@ export const markdownHighlighting = syntaxHighlighting(
 export const markdownEditorLook = EditorView.theme({
   '&': { height: '100%', backgroundColor: 'transparent', color: 'var(--ink)' },
   '&.cm-focused': { outline: 'none' },
-  '.cm-scroller': { fontFamily: 'var(--font-mono)', fontSize: '14px', lineHeight: '1.65' },
+  // Sized by the editor, never by its lines: a key changes the text and the content's height,
+  // and without the containment every key lays the whole window out again around the editor
+  // (most of a key's time in WebKitGTK beyond the editor's own, on a long note). The completion
+  // list and the panels sit beside the scroller, so they are not clipped by it.
+  '.cm-scroller': { fontFamily: 'var(--font-mono)', fontSize: '14px', lineHeight: '1.65', contain: 'strict' },
   '.cm-content': { padding: '18px 22px', caretColor: 'var(--blue)' },
   '.cm-cursor, .cm-dropCursor': { borderLeftColor: 'var(--blue)' },
   '&.cm-focused > .cm-scroller > .cm-selectionLayer .cm-selectionBackground, .cm-selectionBackground, .cm-content ::selection':

@@ -1,8 +1,8 @@
 import { useCallback, useMemo } from 'react';
 import type { OutlineEntry } from '../../graph';
 import type { EditorSession } from '../editor/EditorSession';
-import { useEditorWorkspace, type EditorWorkspace } from '../editor/editorWorkspace';
-import { useSettledValue } from '../useSettledValue';
+import type { EditorWorkspace } from '../editor/editorWorkspace';
+import { useSettledRead } from '../useSettledValue';
 import { BacklinksPanel } from './BacklinksPanel';
 import { inspectorData } from './inspectorData';
 import { OutgoingPanel } from './OutgoingPanel';
@@ -20,10 +20,7 @@ export interface NoteInspectorPanelsProps {
  * links and tags, and every note's links to it, on each key would hold up the key's frame.
  */
 export function NoteInspectorPanels({ workspace, session }: NoteInspectorPanelsProps) {
-  const state = useEditorWorkspace(workspace);
-  const active = workspace.activeNote();
-  const shown = useMemo(() => ({ notes: state.notes, active }), [state.notes, active]);
-  const settled = useSettledValue(shown, active && `${active.id}\n${active.title}`);
+  const settled = useSettledRead(workspace, readInspected, inspectedIdentity);
   const data = useMemo(() => inspectorData(settled.notes, settled.active), [settled]);
   const chooseEntry = useCallback(
     (entry: OutlineEntry) =>
@@ -45,4 +42,12 @@ export function NoteInspectorPanels({ workspace, session }: NoteInspectorPanelsP
       {tags}
     </>
   );
+}
+
+function readInspected(workspace: EditorWorkspace) {
+  return { notes: workspace.getState().notes, active: workspace.activeNote() };
+}
+
+function inspectedIdentity({ active }: ReturnType<typeof readInspected>) {
+  return active && `${active.id}\n${active.title}`;
 }

@@ -1,9 +1,9 @@
 import { useMemo } from 'react';
-import { useEditorWorkspace, type EditorWorkspace } from '../editor/editorWorkspace';
+import type { EditorWorkspace } from '../editor/editorWorkspace';
 import type { EditorMode } from '../editor/outlineNavigation';
 import { formatPlainTextAsMarkdown, looksLikePlainText } from './plainText';
 import type { PastePromptFlag } from './PastePromptFlag';
-import { useSettledValue } from '../useSettledValue';
+import { useSettledRead } from '../useSettledValue';
 import { PlainTextBanner } from './PlainTextBanner';
 
 export interface NotePlainTextBannerProps {
@@ -17,15 +17,18 @@ export interface NotePlainTextBannerProps {
  * test reads the whole note, so while typing it runs again once the typing pauses.
  */
 export function NotePlainTextBanner({ workspace, pasteFlag, mode }: NotePlainTextBannerProps) {
-  useEditorWorkspace(workspace);
-  const note = workspace.activeNote();
-  const content = note?.content ?? '';
-  const settled = useSettledValue(content, note?.id);
-  const plain = useMemo(() => looksLikePlainText(settled), [settled]);
+  const settled = useSettledRead(workspace, readNoteText, (note) => note.id);
+  const plain = useMemo(() => looksLikePlainText(settled.content), [settled.content]);
   if (!plain) return null;
   const autoFormat = () => {
+    const content = workspace.activeNote()?.content ?? '';
     const formatted = formatPlainTextAsMarkdown(content);
     if (formatted !== content) workspace.replaceActiveContent(formatted);
   };
   return <PlainTextBanner mode={mode} onAutoFormat={autoFormat} onSuppressPastePrompt={() => pasteFlag.suppress()} />;
+}
+
+function readNoteText(workspace: EditorWorkspace) {
+  const note = workspace.activeNote();
+  return { id: note?.id, content: note?.content ?? '' };
 }
