@@ -93,8 +93,7 @@ export class GraphViewCoordinator {
 
   /** Stops the timer that would let the worker go (the owner is going away). */
   dispose(): void {
-    if (this.lingering !== null) this.options.clock?.clearTimer(this.lingering);
-    this.lingering = null;
+    this.stopLingering();
   }
 
   private wantsWorker(graph: IndexedGraph, request: GraphViewRequest, { panelOpen }: ViewShown): boolean {
@@ -106,7 +105,12 @@ export class GraphViewCoordinator {
 
   private keep(client: GraphViewWorker): void {
     this.used = client;
-    this.dispose();
+    this.stopLingering();
+  }
+
+  private stopLingering(): void {
+    if (this.lingering !== null) this.options.clock?.clearTimer(this.lingering);
+    this.lingering = null;
   }
 
   /** Lets the worker go once no view has needed it for a while. */
