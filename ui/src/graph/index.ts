@@ -20,7 +20,7 @@ export { charSum, titleKey, keySlug, rootPath, normaliseRelativePath } from './k
 export { IndexedGraph, indexed, nodeDegrees } from './graphIndex';
 export { emptyGraph, mergeGraphs, nodeOrigin, noteBucket, extensionBucket } from './graphModel';
 export { buildNoteGraph, NoteFacts, noteGraphSteps, noteNodeId, sameNoteGraph } from './noteGraph';
-export { NO_PLACES, notePlaces, titlePlaces, type NotePlaces } from './notePlaces';
+export { NO_PLACES, notePlaces, noteTitled, titlePlaces, type NotePlaces } from './notePlaces';
 export { stepWithin } from './steps';
 export { filterGraph, type GraphFilter } from './filter';
 export { localNeighbourhood } from './neighbourhood';

@@ -77,3 +77,10 @@ export const notePlaces = sharedPlaces((note) => note.id);
 
 /** The places of a note list's titles: a wikilink names the note with the last place of its title. */
 export const titlePlaces = sharedPlaces((note) => note.title);
+
+/** The note a trimmed wikilink target names (exact, case-sensitive); "[[   ]]" names no note. */
+export function noteTitled(notes: readonly Note[], target: string): Note | undefined {
+  if (target === '') return undefined;
+  const place = titlePlaces(notes).get(target);
+  return place === undefined ? undefined : notes[place];
+}

@@ -2,7 +2,7 @@
 // the editor and graph settings and the dialogs, with the operations every panel uses.
 // Plain TypeScript driven by explicit calls; components only read it and call it.
 
-import { buildTitleIndex, noteFromRecord, notePlaces, resolveWikilink, type Note, type NoteRecord } from '../graph';
+import { noteFromRecord, notePlaces, noteTitled, type Note, type NoteRecord } from '../graph';
 import { Debouncer, type Clock } from './clock';
 import { CoalescingRunner } from './coalescingRunner';
 import { demoNotes } from './demoNotes';
@@ -512,7 +512,6 @@ export class WorkspaceStore {
     return note;
   }
 
-  /** The notes by id, kept for as long as the list is the same. */
   /** The notes of a list by id, through the places every module shares for the current ids. */
   private noteIndex(notes: readonly Note[]): NotesById {
     const places = notePlaces(notes);
@@ -690,7 +689,7 @@ export class WorkspaceStore {
   openLinkTarget = async (target: string): Promise<void> => {
     const title = target.trim();
     if (title === '') return;
-    const note = resolveWikilink(buildTitleIndex(this.state.notes), title);
+    const note = noteTitled(this.state.notes, title);
     if (note) this.openNote(note.id);
     else await this.createNoteTitled(title);
   };

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { notePlaces, titlePlaces, type NotePlaces } from '../../src/graph';
+import { notePlaces, noteTitled, titlePlaces, type NotePlaces } from '../../src/graph';
 import { note } from './fixtures';
 
 const byKey = (pairs: [string, number][]) => pairs.sort(([a], [b]) => (a < b ? -1 : 1));
@@ -33,5 +33,18 @@ describe('notePlaces', () => {
     const after = notePlaces(next);
     expect(after === before).toBe(shared);
     expect(entries(after)).toEqual(byKey(next.map((n, place): [string, number] => [n.id, place])));
+  });
+});
+
+describe('noteTitled', () => {
+  const notes = [note('a.md', '', 'Alpha'), note('b.md', '', 'Beta'), note('c.md', '', 'Alpha'), note('d.md', '', '')];
+  it.each([
+    ['a title', 'Beta', 'b.md'],
+    ['a title two notes share: the later one', 'Alpha', 'c.md'],
+    ['another case', 'alpha', undefined],
+    ['no note', 'Gamma', undefined],
+    ['the empty target, even beside an untitled note', '', undefined],
+  ])('%s', (_name, target, id) => {
+    expect(noteTitled(notes, target)?.id).toBe(id);
   });
 });

@@ -1,5 +1,5 @@
 import { useRef, useSyncExternalStore } from 'react';
-import { buildTitleIndex, resolveWikilink, type Note } from '../../graph';
+import { noteTitled, type Note } from '../../graph';
 import type { EditorMode } from './outlineNavigation';
 
 /** The part of the workspace state the editor, preview and inspector read. */
@@ -66,6 +66,6 @@ export function openLinkedNote(workspace: EditorWorkspace, target: string): void
     void workspace.openLinkTarget(target);
     return;
   }
-  const note = resolveWikilink(buildTitleIndex(workspace.getState().notes), target);
+  const note = noteTitled(workspace.getState().notes, target);
   if (note) workspace.selectNote(note.id);
 }

@@ -1,7 +1,7 @@
 // What `[[` completion offers: note titles ranked as in the quick switcher, and after
 // `[[Title#` that note's headings. Pure: the editor extension turns these into completions.
 
-import { buildTitleIndex, extractOutline, resolveWikilink, type Note } from '../../graph';
+import { extractOutline, noteTitled, type Note } from '../../graph';
 import { fuzzyMatch } from '../switcher/fuzzyMatch';
 import { noteRankIndex, rankNotesOnly } from '../switcher/noteRanking';
 
@@ -43,7 +43,8 @@ export function titleCompletions(notes: readonly Note[], query: string, recent: 
 /** The headings of the note `title` names for `[[title#query`, in text order when the query is
  *  empty and best first otherwise; none when the title names no note. */
 export function headingCompletions(notes: readonly Note[], title: string, query: string): LinkCompletion[] {
-  const note = resolveWikilink(buildTitleIndex(notes), title);
+  // Asked on every key after `[[title#`: the shared title places, not a new map of the vault.
+  const note = noteTitled(notes, title);
   if (!note) return [];
   const needle = query.trim().toLowerCase();
   const scored = extractOutline(note.content)
